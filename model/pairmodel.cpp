@@ -1,0 +1,158 @@
+#include "pairmodel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace seriove {
+
+namespace {
+
+// The search keeps its running bound as a 64-bit integer starting here.
+constexpr std::int64_t InitialBound = 2147483647;
+
+// Positive floats order as their bit patterns do, so the sums can be sorted
+// as integers. Four stable byte passes over the 32 key bits.
+template <std::size_t N>
+void RadixSortByHighWord(std::array<std::uint64_t, N>& keys, int count) {
+  std::array<std::uint64_t, N> scratch;
+  std::uint64_t* from = keys.data();
+  std::uint64_t* to = scratch.data();
+  for (int shift = 32; shift < 64; shift += 8) {
+    std::array<int, 257> offsets{};
+    for (int k = 0; k < count; ++k) ++offsets[((from[k] >> shift) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) offsets[b + 1] += offsets[b];
+    for (int k = 0; k < count; ++k) to[offsets[(from[k] >> shift) & 0xFF]++] = from[k];
+    std::swap(from, to);
+  }
+  // An even number of passes leaves the result back in keys.
+  static_assert((64 - 32) / 8 % 2 == 0);
+}
+
+}  // namespace
+
+double RoundHalfEven(double value) {
+  const double whole = std::floor(value);
+  const double fraction = value - whole;  // exact for |value| < 2^52
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) return whole + 1.0;
+  return whole;
+}
+
+void PairModel::BuildTables() {
+  for (std::size_t s = 0; s < BaseValues.size(); ++s) ValueTable[s] = BaseValues[s];
+  // Each decade is the one before times ten; every product is exact in single.
+  for (int i = static_cast<int>(BaseValues.size()); i < StockSize; ++i)
+    ValueTable[i] = ValueTable[i - static_cast<int>(BaseValues.size())] * 10.0f;
+  for (int i = 0; i < StockSize; ++i)
+    for (int j = 0; j < StockSize; ++j)
+      SumTable[i * StockSize + j] = ValueTable[i] + ValueTable[j];
+  BuildIndex();
+}
+
+void PairModel::BuildIndex() {
+  // One key per unordered pair {i, j}: the sum's bits, and the scan positions
+  // of its two ordered forms (i, j) and (j, i).
+  std::array<std::uint64_t, MaxDistinct> keys;
+  int count = 0;
+  for (int i = 0; i < StockSize; ++i) {
+    for (int j = i; j < StockSize; ++j) {
+      const auto bits = std::bit_cast<std::uint32_t>(SumTable[i * StockSize + j]);
+      const auto first = static_cast<std::uint64_t>(i * StockSize + j);
+      const auto last = static_cast<std::uint64_t>(j * StockSize + i);
+      keys[count++] = (std::uint64_t{bits} << 32) | (first << 16) | last;
+    }
+  }
+  RadixSortByHighWord(keys, count);
+
+  DistinctCount = 0;
+  for (int k = 0; k < count; ++k) {
+    const auto bits = static_cast<std::uint32_t>(keys[k] >> 32);
+    const auto first = static_cast<std::uint16_t>(keys[k] >> 16);
+    const auto last = static_cast<std::uint16_t>(keys[k]);
+    if (DistinctCount > 0 && std::bit_cast<std::uint32_t>(SortedSums[DistinctCount - 1]) == bits) {
+      ScanSpan& span = Spans[DistinctCount - 1];
+      span.First = std::min(span.First, first);
+      span.Last = std::max(span.Last, last);
+    } else {
+      SortedSums[DistinctCount] = std::bit_cast<float>(bits);
+      Spans[DistinctCount] = ScanSpan{first, last};
+      ++DistinctCount;
+    }
+  }
+}
+
+// Why one lookup is enough. Every stored sum is a whole number, so all misses
+// |T - S| share T's fractional part or its complement; with that, the scan's
+// accepted misses never grow, and it ends on the smallest miss m of all pairs.
+// Only the pairs that miss by exactly m then matter: when m rounded half-even
+// is at least m, each of them is accepted in turn and the last in scan order
+// wins; otherwise the first one lowers the bound below m and keeps the place.
+// The smallest miss lies at one of the two stored sums around T (both, on an
+// exact tie), and the index keeps each sum's first and last scan position.
+PairResult PairModel::FindPair(float TargetR) const {
+  if (std::isnan(TargetR)) return {};  // the scan accepts no pair for it
+
+  // Branch-free lower bound: the first stored sum not below the target.
+  const float* base = SortedSums.data();
+  for (int len = DistinctCount; len > 1;) {
+    const int half = len / 2;
+    base = base[half] < TargetR ? base + half : base;
+    len -= half;
+  }
+  const int above = static_cast<int>(base - SortedSums.data()) + (*base < TargetR ? 1 : 0);
+  const int below = above - 1;
+
+  const double target = TargetR;
+  const double missBelow = below >= 0 ? target - SortedSums[below] : INFINITY;
+  const double missAbove = above < DistinctCount ? SortedSums[above] - target : INFINITY;
+
+  ScanSpan span{};
+  int nearest = 0;
+  if (missBelow < missAbove) {
+    nearest = below;
+    span = Spans[below];
+  } else if (missAbove < missBelow) {
+    nearest = above;
+    span = Spans[above];
+  } else {
+    nearest = below;
+    span = ScanSpan{std::min(Spans[below].First, Spans[above].First),
+                    std::max(Spans[below].Last, Spans[above].Last)};
+  }
+  const double miss = std::min(missBelow, missAbove);
+
+  int position = 0;
+  float error = 0.0f;
+  if (miss <= static_cast<double>(InitialBound)) {
+    const double bound = RoundHalfEven(miss);
+    position = bound >= miss ? span.Last : span.First;
+    error = static_cast<float>(bound);
+  } else {
+    // Beyond the stock's reach the scan would accept nothing and report a
+    // perfect 0 + 0. Report the nearest pair instead (1 + 1 or the largest
+    // sum, unique either way) with its real miss. Such targets are whole
+    // numbers, so one single-precision subtraction rounds the miss correctly.
+    const float sum = SortedSums[nearest];
+    position = span.First;
+    error = TargetR > sum ? TargetR - sum : sum - TargetR;
+  }
+  return {ValueTable[position / StockSize], ValueTable[position % StockSize], error};
+}
+
+PairResult PlainScanFindPair(const PairModel& model, float TargetR) {
+  PairResult result;
+  std::int64_t bestError = InitialBound;
+  for (int i = 1; i <= StockSize; ++i) {
+    for (int j = 1; j <= StockSize; ++j) {
+      const double e = std::fabs(static_cast<double>(TargetR) - static_cast<double>(model.Sum(i, j)));
+      if (static_cast<double>(bestError) >= e) {
+        bestError = static_cast<std::int64_t>(RoundHalfEven(e));
+        result = {model.Value(i), model.Value(j), static_cast<float>(bestError)};
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace seriove
