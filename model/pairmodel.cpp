@@ -143,11 +143,14 @@ PairResult PairModel::FindPair(float TargetR) const {
 PairResult PlainScanFindPair(const PairModel& model, float TargetR) {
   PairResult result;
   std::int64_t bestError = InitialBound;
+  double bound = static_cast<double>(bestError);  // bestError as compared, kept in step
+  const double target = TargetR;
   for (int i = 1; i <= StockSize; ++i) {
     for (int j = 1; j <= StockSize; ++j) {
-      const double e = std::fabs(static_cast<double>(TargetR) - static_cast<double>(model.Sum(i, j)));
-      if (static_cast<double>(bestError) >= e) {
+      const double e = std::fabs(target - static_cast<double>(model.Sum(i, j)));
+      if (bound >= e) {
         bestError = static_cast<std::int64_t>(RoundHalfEven(e));
+        bound = static_cast<double>(bestError);
         result = {model.Value(i), model.Value(j), static_cast<float>(bestError)};
       }
     }

@@ -185,8 +185,13 @@ std::vector<float> RandomTargets() {
 
 // The indexed search must answer exactly as the in-order scan does for every
 // target the scan answers; beyond the scan's reach it gives the nearest pair.
-void ExpectSameAsPlainScan(const std::vector<float>& targets) {
-  for (float target : targets) {
+// The scan is slow, so the targets are dealt into shards that CTest runs in
+// parallel.
+constexpr int Shards = 4;
+
+void ExpectSameAsPlainScan(const std::vector<float>& targets, int shard) {
+  for (std::size_t k = static_cast<std::size_t>(shard); k < targets.size(); k += Shards) {
+    const float target = targets[k];
     const PairResult reference = PlainScanFindPair(Model(), target);
     const PairResult got = Model().FindPair(target);
     if (!(target >= -2147483520.0f && target <= 4107483392.0f)) {
@@ -201,9 +206,19 @@ void ExpectSameAsPlainScan(const std::vector<float>& targets) {
   }
 }
 
-TEST(FindPair, MatchesThePlainScanOnStructuredTargets) { ExpectSameAsPlainScan(StructuredTargets()); }
+class FindPairShard : public testing::TestWithParam<int> {};
 
-TEST(FindPair, MatchesThePlainScanOnRandomTargets) { ExpectSameAsPlainScan(RandomTargets()); }
+TEST_P(FindPairShard, MatchesThePlainScanOnStructuredTargets) {
+  static const std::vector<float> targets = StructuredTargets();
+  ExpectSameAsPlainScan(targets, GetParam());
+}
+
+TEST_P(FindPairShard, MatchesThePlainScanOnRandomTargets) {
+  static const std::vector<float> targets = RandomTargets();
+  ExpectSameAsPlainScan(targets, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shard, FindPairShard, testing::Range(0, Shards));
 
 }  // namespace
 }  // namespace seriove
