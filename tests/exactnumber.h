@@ -1,0 +1,173 @@
+#pragma once
+
+// Exact integer arithmetic for the tests: the oracle the number reader is
+// checked against, so that no expected extended value is taken from the same
+// floating-point hardware that computes it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace seriove::testing {
+
+// Unsigned integer of any size, little-endian 32-bit limbs, no leading zeros.
+class BigUint {
+ public:
+  BigUint() = default;
+  explicit BigUint(std::uint64_t v) {
+    while (v != 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(v));
+      v >>= 32;
+    }
+  }
+
+  [[nodiscard]] static BigUint FromDecimal(std::string_view digits) {
+    BigUint r;
+    for (char c : digits) r.MulAdd(10, static_cast<std::uint32_t>(c - '0'));
+    return r;
+  }
+
+  [[nodiscard]] static BigUint PowerOfTen(int n) {
+    BigUint r(1);
+    for (int i = 0; i < n; ++i) r.MulAdd(10, 0);
+    return r;
+  }
+
+  [[nodiscard]] bool IsZero() const { return limbs_.empty(); }
+
+  [[nodiscard]] int BitLength() const {
+    if (limbs_.empty()) return 0;
+    int bits = static_cast<int>(limbs_.size() - 1) * 32;
+    for (std::uint32_t top = limbs_.back(); top != 0; top >>= 1) ++bits;
+    return bits;
+  }
+
+  void MulAdd(std::uint32_t factor, std::uint32_t addend) {
+    std::uint64_t carry = addend;
+    for (auto& limb : limbs_) {
+      const std::uint64_t t = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    Trim();
+  }
+
+  [[nodiscard]] BigUint operator+(const BigUint& o) const {
+    BigUint r;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < std::max(limbs_.size(), o.limbs_.size()); ++i) {
+      const std::uint64_t t = carry + (i < limbs_.size() ? limbs_[i] : 0) + (i < o.limbs_.size() ? o.limbs_[i] : 0);
+      r.limbs_.push_back(static_cast<std::uint32_t>(t));
+      carry = t >> 32;
+    }
+    if (carry != 0) r.limbs_.push_back(static_cast<std::uint32_t>(carry));
+    return r;
+  }
+
+  [[nodiscard]] BigUint operator*(const BigUint& o) const {
+    BigUint r;
+    r.limbs_.assign(limbs_.size() + o.limbs_.size(), 0);
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; j < o.limbs_.size(); ++j) {
+        const std::uint64_t t = std::uint64_t{limbs_[i]} * o.limbs_[j] + r.limbs_[i + j] + carry;
+        r.limbs_[i + j] = static_cast<std::uint32_t>(t);
+        carry = t >> 32;
+      }
+      r.limbs_[i + o.limbs_.size()] = static_cast<std::uint32_t>(carry);
+    }
+    r.Trim();
+    return r;
+  }
+
+  [[nodiscard]] BigUint Shl(int bits) const {
+    if (IsZero()) return *this;
+    BigUint r;
+    const std::size_t whole = static_cast<std::size_t>(bits / 32);
+    const int part = bits % 32;
+    r.limbs_.assign(whole, 0);
+    std::uint32_t carry = 0;
+    for (std::uint32_t limb : limbs_) {
+      r.limbs_.push_back(part == 0 ? limb : (limb << part) | carry);
+      carry = part == 0 ? 0 : limb >> (32 - part);
+    }
+    if (carry != 0) r.limbs_.push_back(carry);
+    return r;
+  }
+
+  // Requires *this >= o.
+  void Sub(const BigUint& o) {
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      std::int64_t t = std::int64_t{limbs_[i]} - borrow - (i < o.limbs_.size() ? std::int64_t{o.limbs_[i]} : 0);
+      borrow = t < 0 ? 1 : 0;
+      if (t < 0) t += std::int64_t{1} << 32;
+      limbs_[i] = static_cast<std::uint32_t>(t);
+    }
+    Trim();
+  }
+
+  friend int Compare(const BigUint& a, const BigUint& b) {
+    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+    for (std::size_t i = a.limbs_.size(); i-- > 0;)
+      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    return 0;
+  }
+
+ private:
+  void Trim() {
+    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+  }
+  std::vector<std::uint32_t> limbs_;
+};
+
+// The extended value nearest to num/den, ties to the even significand, for
+// quotients in the normal range of the format (all these tests need).
+[[nodiscard]] inline long double NearestExtended(const BigUint& num, const BigUint& den) {
+  if (num.IsZero()) return 0.0L;
+  // Choose s with num / (den * 2^s) in [2^63, 2^64), then divide bit by bit.
+  int s = num.BitLength() - den.BitLength() - 64;
+  for (;;) {
+    BigUint n = s >= 0 ? num : num.Shl(-s);
+    const BigUint d = s >= 0 ? den.Shl(s) : den;
+    if (Compare(n, d.Shl(64)) >= 0) {
+      ++s;
+      continue;
+    }
+    if (Compare(n, d.Shl(63)) < 0) {
+      --s;
+      continue;
+    }
+    std::uint64_t q = 0;
+    for (int bit = 63; bit >= 0; --bit) {
+      const BigUint shifted = d.Shl(bit);
+      if (Compare(n, shifted) >= 0) {
+        n.Sub(shifted);
+        q |= std::uint64_t{1} << bit;
+      }
+    }
+    const int half = Compare(n.Shl(1), d);
+    if (half > 0 || (half == 0 && (q & 1) != 0)) {
+      if (q == ~std::uint64_t{0}) return std::ldexp(static_cast<long double>(std::uint64_t{1} << 63), s + 1);
+      ++q;
+    }
+    return std::ldexp(static_cast<long double>(q), s);
+  }
+}
+
+// A finite positive extended value as significand * 2^exponent, exactly.
+struct SplitExtended {
+  std::uint64_t significand = 0;
+  int exponent = 0;
+};
+
+[[nodiscard]] inline SplitExtended Split(long double x) {
+  int e = 0;
+  const long double f = std::frexp(x, &e);  // x = f * 2^e, f in [0.5, 1)
+  return {static_cast<std::uint64_t>(std::ldexp(f, 64)), e - 64};
+}
+
+}  // namespace seriove::testing
