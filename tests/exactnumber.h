@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,28 @@ class BigUint {
     int bits = static_cast<int>(limbs_.size() - 1) * 32;
     for (std::uint32_t top = limbs_.back(); top != 0; top >>= 1) ++bits;
     return bits;
+  }
+
+  [[nodiscard]] std::string ToDecimal() const {
+    if (IsZero()) return "0";
+    std::vector<std::uint32_t> chunks;  // base 10^9, least significant first
+    BigUint rest = *this;
+    while (!rest.IsZero()) {
+      std::uint64_t remainder = 0;
+      for (std::size_t i = rest.limbs_.size(); i-- > 0;) {
+        const std::uint64_t t = (remainder << 32) | rest.limbs_[i];
+        rest.limbs_[i] = static_cast<std::uint32_t>(t / 1'000'000'000);
+        remainder = t % 1'000'000'000;
+      }
+      rest.Trim();
+      chunks.push_back(static_cast<std::uint32_t>(remainder));
+    }
+    std::string text = std::to_string(chunks.back());
+    for (std::size_t i = chunks.size() - 1; i-- > 0;) {
+      const std::string part = std::to_string(chunks[i]);
+      text += std::string(9 - part.size(), '0') + part;
+    }
+    return text;
   }
 
   void MulAdd(std::uint32_t factor, std::uint32_t addend) {

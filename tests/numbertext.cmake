@@ -1,4 +1,13 @@
-# The number text conversions, the error box text and the target helpers.
+# The number text conversions, the user's separator, the error box text and
+# the target helpers built on them.
 seriove_add_test(numbertext_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/parse_test.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/parse_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/narrow_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/format_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/separator_test.cpp
+  LIBS seriove_numbertext)
+
+seriove_add_test(target_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/target_test.cpp
   LIBS seriove_numbertext)
