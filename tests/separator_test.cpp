@@ -8,6 +8,11 @@
 
 #include "decimalseparator.h"
 
+// glibc's newlocale keeps the LOCPATH search list it builds with argz and
+// never frees it, even after freelocale (a five-line C program shows the same
+// report). It is not ours to fix; LeakSanitizer reads this hook when present.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace seriove {
 namespace {
 
