@@ -1,0 +1,115 @@
+// Installs the build into a staging folder (DESTDIR) the way a package build
+// does, and checks that every file lands where the desktop looks for it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr bool WithGui = SERIOVE_WITH_GUI;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class StagedInstall : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "seriove-install-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    stage_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(stage_, ignored);
+  }
+
+  // Runs cmake --install for the prefix into the stage; returns its status.
+  int Install(const std::string& prefix) {
+    const std::string command = "DESTDIR='" + stage_.string() + "' '" SERIOVE_CMAKE "' --install '" +
+                                SERIOVE_BUILD_DIR "' --prefix '" + prefix + "' > '" +
+                                (stage_ / "install.log").string() + "' 2>&1";
+    return std::system(command.c_str());
+  }
+  [[nodiscard]] std::string Log() const { return ReadFile(stage_ / "install.log"); }
+
+  fs::path stage_;
+};
+
+// Width and height from a PNG file's header chunk, or 0 x 0 if it is none.
+std::array<std::uint32_t, 2> PngSize(const fs::path& path) {
+  const std::string data = ReadFile(path);
+  if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || data.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
+  const auto word = [&data](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(data[at + k]);
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+TEST_F(StagedInstall, PutsEveryFileWhereGnuInstallDirsSays) {
+  ASSERT_EQ(Install("/usr"), 0) << Log();
+  const fs::path usr = stage_ / "usr";
+
+  const fs::path calc = usr / "bin/seriove-calc";
+  ASSERT_TRUE(fs::is_regular_file(calc)) << Log();
+  EXPECT_NE(fs::status(calc).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(ReadFile(usr / "share/man/man1/seriove-calc.1"),
+            ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "cli/seriove-calc.1"));
+
+  // The installed tool works from where it landed.
+  const std::string version = (stage_ / "version.txt").string();
+  ASSERT_EQ(std::system(("'" + calc.string() + "' --version > '" + version + "'").c_str()), 0);
+  EXPECT_EQ(ReadFile(version), "seriove-calc " SERIOVE_TEST_VERSION "\n");
+
+  const std::vector<fs::path> desktopFiles = {
+      "bin/seriove",
+      "share/applications/cz.seriove.Seriove.desktop",
+      "share/metainfo/cz.seriove.Seriove.metainfo.xml",
+      "share/icons/hicolor/scalable/apps/cz.seriove.Seriove.svg",
+      "share/icons/hicolor/16x16/apps/cz.seriove.Seriove.png",
+      "share/icons/hicolor/32x32/apps/cz.seriove.Seriove.png",
+      "share/icons/hicolor/48x48/apps/cz.seriove.Seriove.png",
+  };
+  for (const fs::path& file : desktopFiles)
+    EXPECT_EQ(fs::is_regular_file(usr / file), WithGui) << file << (WithGui ? " missing" : " installed without the window");
+  if (!WithGui) return;
+
+  EXPECT_EQ(ReadFile(usr / "share/applications/cz.seriove.Seriove.desktop"),
+            ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "resources/cz.seriove.Seriove.desktop"));
+  EXPECT_EQ(ReadFile(usr / "share/metainfo/cz.seriove.Seriove.metainfo.xml"),
+            ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "resources/cz.seriove.Seriove.metainfo.xml"));
+  for (const std::uint32_t size : {16u, 32u, 48u}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    EXPECT_EQ(PngSize(usr / "share/icons/hicolor" / folder / "apps/cz.seriove.Seriove.png"),
+              (std::array<std::uint32_t, 2>{size, size}))
+        << folder;
+  }
+  EXPECT_NE(ReadFile(usr / "share/icons/hicolor/scalable/apps/cz.seriove.Seriove.svg").find("<svg"),
+            std::string::npos);
+}
+
+TEST_F(StagedInstall, FollowsTheChosenPrefixAndNothingElse) {
+  ASSERT_EQ(Install("/opt/seriove"), 0) << Log();
+  EXPECT_TRUE(fs::is_regular_file(stage_ / "opt/seriove/bin/seriove-calc")) << Log();
+  EXPECT_TRUE(fs::is_regular_file(stage_ / "opt/seriove/share/man/man1/seriove-calc.1"));
+  // Everything stays under the prefix inside the stage.
+  for (const auto& entry : fs::directory_iterator(stage_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "opt" || name == "install.log") << name;
+  }
+}
+
+}  // namespace

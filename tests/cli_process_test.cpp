@@ -1,0 +1,413 @@
+// Drives the built seriove-calc as a process: arguments, standard input,
+// both output forms, messages and exit status, the locale's separator,
+// buffering and memory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pairmodel.h"
+#include "target.h"
+
+namespace seriove::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;  // the exit status, or -1 when the process did not exit
+  std::string out;
+  std::string errors;
+  long maxResidentKiB = 0;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view content) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// A scratch folder for the whole program run, removed at the end.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "seriove-calc-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  [[nodiscard]] const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+Scratch& Tmp() {
+  static Scratch scratch;
+  return scratch;
+}
+
+// The sanitizers' settings go along, so a sanitized program runs as its tests do.
+std::vector<std::string> Environment(std::vector<std::string> variables) {
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) variables.push_back(std::string(name) + "=" + value);
+  return variables;
+}
+
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            int inputFd, int outputFd, int errorFd) {
+  std::vector<std::string> argv = {SERIOVE_CALC_PATH};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argPointers, envPointers;
+  for (std::string& a : argv) argPointers.push_back(a.data());
+  argPointers.push_back(nullptr);
+  std::vector<std::string> env = Environment(environment);
+  for (std::string& e : env) envPointers.push_back(e.data());
+  envPointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
+  posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
+Outcome Finish(pid_t pid) {
+  Outcome outcome;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  outcome.maxResidentKiB = usage.ru_maxrss;
+  return outcome;
+}
+
+// Runs the program to its end with the input from a file (none: /dev/null).
+Outcome Calc(const std::vector<std::string>& arguments, std::optional<std::string_view> input = std::nullopt,
+            std::vector<std::string> environment = {"LC_ALL=C"}) {
+  static int runs = 0;
+  const fs::path base = Tmp().Path() / ("run" + std::to_string(++runs));
+  if (input) WriteFile(base.string() + ".in", *input);
+  const int in = ::open(input ? (base.string() + ".in").c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = ::open((base.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int err = ::open((base.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t pid = Spawn(arguments, environment, in, out, err);
+  ::close(in);
+  ::close(out);
+  ::close(err);
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start " << SERIOVE_CALC_PATH;
+    return {};
+  }
+  Outcome outcome = Finish(pid);
+  outcome.out = ReadFile(base.string() + ".out");
+  outcome.errors = ReadFile(base.string() + ".err");
+  for (const char* suffix : {".in", ".out", ".err"}) fs::remove(base.string() + suffix);
+  return outcome;
+}
+
+const PairModel& Model() {
+  static const auto model = [] {
+    auto m = std::make_unique<PairModel>();
+    m->BuildTables();
+    return m;
+  }();
+  return *model;
+}
+
+// What the window shows for the text in that unit, as one output line.
+std::string Captions(std::string_view text, std::uint8_t unit = 0, char separator = '.') {
+  const auto c = ResultCaptions(Model().FindPair(TargetFromText(text, unit, separator)), separator);
+  return c[0] + "  " + c[1] + "  " + c[2] + "\n";
+}
+
+std::string Whole(float value) { return std::to_string(static_cast<long long>(value)); }
+
+// The row of the tab-separated form for a text, from the library's answer.
+std::string Row(std::string_view text, std::uint8_t unit = 0, char separator = '.') {
+  const PairResult r = Model().FindPair(TargetFromText(text, unit, separator));
+  return std::string(text) + "\t" + UnitNames[unit] + "\t" + Whole(r.R1) + "\t" + Whole(r.R2) + "\t" +
+         Whole(r.Error) + "\n";
+}
+
+constexpr std::string_view Header = "value\tunit\tr1\tr2\terror\n";
+constexpr std::string_view Hint = "Try 'seriove-calc --help' for more information.\n";
+
+TEST(SerioveCalc, AnswersValuesFromTheArgumentsInOrder) {
+  const Outcome got = Calc({"4700", "4.7", "12"});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n" + Captions("4.7") + Captions("12"));
+  EXPECT_EQ(got.errors, "");
+}
+
+TEST(SerioveCalc, AppliesTheUnitGivenInAnyFormAndCase) {
+  const struct { std::vector<std::string> args; std::string out; } cases[] = {
+      {{"4.7"}, Captions("4.7", 0)},
+      {{"-u", "kohm", "4.7"}, Captions("4.7", 1)},
+      {{"--unit", "KOHM", "4.7"}, Captions("4.7", 1)},
+      {{"--unit=mOhm", "0.0047"}, Captions("0.0047", 2)},
+      {{"-uMOHM", "0.0047"}, Captions("0.0047", 2)},
+      {{"-u", "Ohm", "980000000"}, "R1 = 9.8E8  R2 = 20  Chyba abs(R-(R1+R2)) = 0\n"},
+      {{"-u", "kOhm", "4700", "-u", "Ohm"}, "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome got = Calc(c.args);
+    EXPECT_EQ(got.status, 0) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.out, c.out) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(SerioveCalc, WritesTabSeparatedRowsUnderAHeader) {
+  const Outcome got = Calc({"--tsv", "-u", "kOhm", "4.7", " 2 ", "-1"});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, std::string(Header) + "4.7\tkOhm\t4600\t100\t0\n" + Row(" 2 ", 1) + Row("-1", 1));
+}
+
+TEST(SerioveCalc, WritesFarTargetsErrorsAsFullIntegers) {
+  const Outcome got = Calc({"--tsv", "3.4028235E38"});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, std::string(Header) +
+                         "3.4028235E38\tOhm\t980000000\t980000000\t340282346638528859811704183484516925440\n");
+}
+
+TEST(SerioveCalc, ReadsStandardInputLineByLine) {
+  const struct { std::string_view input; std::string out; } cases[] = {
+      {"", ""},
+      {"4700\n", Captions("4700")},
+      {"4700", Captions("4700")},                        // the last line needs no newline
+      {"4700\r\n12\r\n", Captions("4700") + Captions("12")},
+      {"4700\n 12 \n+5", Captions("4700") + Captions(" 12 ") + Captions("5")},
+  };
+  for (const auto& c : cases) {
+    const Outcome got = Calc({}, c.input);
+    EXPECT_EQ(got.status, 0) << testing::PrintToString(std::string(c.input));
+    EXPECT_EQ(got.out, c.out) << testing::PrintToString(std::string(c.input));
+    EXPECT_EQ(got.errors, "");
+  }
+}
+
+TEST(SerioveCalc, WritesOnlyTheHeaderForEmptyTabSeparatedInput) {
+  const Outcome got = Calc({"--tsv"}, "");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, Header);
+}
+
+TEST(SerioveCalc, ReportsEachFailingLineWithItsNumberAndGoesOn) {
+  const Outcome got = Calc({"--tsv"}, "abc\n4700\n\n1e39\n 1,5 \n\t5\n12");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, std::string(Header) + "4700\tOhm\t4600\t100\t0\n" + Row("12"));
+  EXPECT_EQ(got.errors,
+            "seriove-calc: line 1: 'abc' is not a valid floating point value.\n"
+            "seriove-calc: line 3: '' is not a valid floating point value.\n"
+            "seriove-calc: line 4: Floating point overflow.\n"
+            "seriove-calc: line 5: ' 1,5 ' is not a valid floating point value.\n"
+            "seriove-calc: line 6: '\t5' is not a valid floating point value.\n");
+}
+
+TEST(SerioveCalc, ReportsFailingArgumentsWithoutALineNumber) {
+  const Outcome got = Calc({"-u", "MOhm", "x", "3.5E32", "1"});
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, Captions("1", 2));
+  EXPECT_EQ(got.errors,
+            "seriove-calc: 'x' is not a valid floating point value.\n"
+            "seriove-calc: Floating point overflow.\n");
+}
+
+TEST(SerioveCalc, StopsAtAUsageErrorWithAHint) {
+  const struct { std::vector<std::string> args; std::string message; } cases[] = {
+      {{"--frobnicate", "5"}, "seriove-calc: unknown option '--frobnicate'\n"},
+      {{"-u", "GOhm", "5"}, "seriove-calc: unknown unit 'GOhm' (choose Ohm, kOhm or MOhm)\n"},
+      {{"5", "-u"}, "seriove-calc: option '-u' needs a unit\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome got = Calc(c.args);
+    EXPECT_EQ(got.status, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.errors, c.message + std::string(Hint));
+  }
+}
+
+TEST(SerioveCalc, PrintsHelpAndVersionToStandardOutput) {
+  const Outcome help = Calc({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [VALUE...]\n")) << help.out;
+  EXPECT_EQ(help.errors, "");
+  const Outcome version = Calc({"--version", "5"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "seriove-calc " SERIOVE_TEST_VERSION "\n");
+  EXPECT_EQ(version.errors, "");
+}
+
+TEST(SerioveCalc, TakesNegativeNumbersAsValues) {
+  const Outcome got = Calc({"-5", "-.5", "--", "-1e2"});
+  EXPECT_EQ(got.status, 0) << got.errors;
+  EXPECT_EQ(got.out, Captions("-5") + Captions("-.5") + Captions("-1e2"));
+}
+
+TEST(SerioveCalc, HoldsAVeryLongLine) {
+  // Four megabytes of spaces around one number: still one value.
+  const std::string spaces(std::size_t{4} << 20, ' ');
+  const std::string input = "1\n" + spaces + "4700" + spaces + "\n2\n";
+  const Outcome got = Calc({}, input);
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, Captions("1") + Captions("4700") + Captions("2"));
+  const Outcome rows = Calc({"--tsv"}, input);
+  EXPECT_EQ(rows.out, std::string(Header) + Row("1") + spaces + "4700" + spaces + "\tOhm\t4600\t100\t0\n" + Row("2"));
+  // And when it fails, the message quotes all of it.
+  const std::string digits(std::size_t{1} << 20, '9');
+  const Outcome failed = Calc({}, "1\n" + digits + "x\n2");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, Captions("1") + Captions("2"));
+  EXPECT_EQ(failed.errors, "seriove-calc: line 2: '" + digits + "x' is not a valid floating point value.\n");
+}
+
+TEST(SerioveCalc, KeepsItsMemoryFlatForLongInput) {
+  std::string shortInput, longInput;
+  for (long k = 0; k < 1000; ++k) shortInput += std::to_string(k * 7919 % 100000) + ".5\n";
+  for (long k = 0; k < 400000; ++k) longInput += std::to_string(k * 7919 % 100000) + ".5\n";
+  const Outcome small = Calc({}, shortInput), large = Calc({}, longInput);
+  ASSERT_EQ(small.status, 0);
+  ASSERT_EQ(large.status, 0);
+  ASSERT_EQ(std::count(large.out.begin(), large.out.end(), '\n'), 400000);
+  // Four hundred times the input, about 20 MB of output: the process may
+  // grow by buffers, not by what it has read or written.
+  EXPECT_LT(large.maxResidentKiB - small.maxResidentKiB, 4096)
+      << small.maxResidentKiB << " KiB for 1000 lines, " << large.maxResidentKiB << " KiB for 400000";
+}
+
+// A locale whose decimal separator is ",", made in the scratch folder from
+// the de_DE source the locales package ships: nothing system-wide changes.
+class CommaLocale : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new fs::path(Tmp().Path() / "locales");
+    fs::create_directories(*dir_);
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (*dir_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(*dir_ / "de_DE.UTF-8" / "LC_NUMERIC"))
+        << "localedef could not build de_DE.UTF-8 (Debian package locales)";
+  }
+  static std::string LocPath() { return "LOCPATH=" + dir_->string(); }
+  static fs::path* dir_;
+};
+fs::path* CommaLocale::dir_ = nullptr;
+
+TEST_F(CommaLocale, ReadsAndWritesTheSeparatorOfLcAll) {
+  const Outcome got = Calc({"-u", "kOhm", "4,7", "4.7"}, std::nullopt, {LocPath(), "LC_ALL=de_DE.UTF-8"});
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n");
+  EXPECT_EQ(got.errors, "seriove-calc: '4.7' is not a valid floating point value.\n");
+  const Outcome big = Calc({"980000000"}, std::nullopt, {LocPath(), "LC_ALL=de_DE.UTF-8"});
+  EXPECT_EQ(big.out, "R1 = 9,8E8  R2 = 20  Chyba abs(R-(R1+R2)) = 0\n");
+}
+
+TEST_F(CommaLocale, TakesTheSeparatorFromLcNumericUnlessLcAllSaysOtherwise) {
+  const struct { std::vector<std::string> env; std::string separator; } cases[] = {
+      {{"LC_NUMERIC=de_DE.UTF-8"}, ","},
+      {{"LANG=de_DE.UTF-8"}, ","},
+      {{"LANG=C", "LC_NUMERIC=de_DE.UTF-8"}, ","},
+      {{"LC_ALL=C", "LC_NUMERIC=de_DE.UTF-8"}, "."},
+      {{"LC_NUMERIC=C", "LANG=de_DE.UTF-8"}, "."},
+      {{}, "."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> env = c.env;
+    env.push_back(LocPath());
+    const Outcome got = Calc({"--tsv"}, "1" + c.separator + "5e3\n", env);
+    EXPECT_EQ(got.status, 0) << testing::PrintToString(c.env) << got.errors;
+    EXPECT_EQ(got.out, std::string(Header) + Row("1" + c.separator + "5e3", 0, c.separator[0]))
+        << testing::PrintToString(c.env);
+  }
+}
+
+// Reads from fd until a newline arrives or the time is up.
+std::string ReadLineWithin(int fd, std::chrono::milliseconds limit) {
+  std::string text;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[256];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+TEST(SerioveCalc, AnswersEachLineAtOnceOnATerminal) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const int screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(screen, 0);
+  int input[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  const pid_t pid = Spawn({}, {"LC_ALL=C"}, input[0], screen, screen);
+  ::close(input[0]);
+  ::close(screen);
+  ASSERT_GT(pid, 0);
+  // The input stays open: the answer must come while more could follow.
+  ASSERT_EQ(::write(input[1], "4700\n", 5), 5);
+  const std::string line = ReadLineWithin(terminal, std::chrono::seconds(20));
+  ::close(input[1]);
+  EXPECT_EQ(line, "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\r\n");  // the terminal adds the \r
+  EXPECT_EQ(Finish(pid).status, 0);
+  ::close(terminal);
+}
+
+TEST(SerioveCalc, GathersAnswersIntoBlocksInAPipe) {
+  int input[2], output[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = Spawn({}, {"LC_ALL=C"}, input[0], output[1], devNull);
+  ::close(input[0]);
+  ::close(output[1]);
+  ::close(devNull);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::write(input[1], "4700\n", 5), 5);
+  EXPECT_EQ(ReadLineWithin(output[0], std::chrono::milliseconds(500)), "");
+  ::close(input[1]);
+  EXPECT_EQ(ReadLineWithin(output[0], std::chrono::seconds(20)), "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n");
+  EXPECT_EQ(Finish(pid).status, 0);
+  ::close(output[0]);
+}
+
+}  // namespace
+}  // namespace seriove::cli
