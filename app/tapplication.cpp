@@ -11,8 +11,20 @@
 static void InitIconResource() { Q_INIT_RESOURCE(seriove); }
 
 namespace seriove {
+namespace {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+// Must run before the application object exists. The window scales its own
+// layout by the measured text height, as its stored form expects; Qt's
+// device-pixel scaling is kept to whole factors (200 %, 300 %), so at 120 or
+// 144 pixels per inch the fonts grow and the window does the rest.
+int& BeforeApplication(int& argc) {
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  return argc;
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {
   InitIconResource();
   setApplicationName(TitleFromFilePath(applicationFilePath(), QLocale::system()));
   QIcon icon;

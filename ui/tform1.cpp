@@ -82,7 +82,9 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
 void TForm1::ApplyFontsAndScaling() {
   const int dpi = logicalDpiY();
   setFont(SansSerifAt(font(), MulDiv(WindowFontPixels, dpi, DesignDpi)));
-  textHeight = QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("0")).height();
+  // The height a line of text such as "0" takes: ascent plus descent, the
+  // internal leading included.
+  textHeight = QFontMetrics(font()).height();
   LabelR->setFont(SansSerifAt(LabelR->font(), MulDiv(LabelRFontPixels, textHeight, DesignTextHeight)));
 
   // The edit box's height follows its font: the text plus its frame, which

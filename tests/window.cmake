@@ -1,0 +1,24 @@
+# Window and application-frame tests: real widgets on the offscreen platform.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Test Widgets)
+
+# Qt's offscreen platform keeps a few process-lifetime allocations that
+# LeakSanitizer reports at exit; they are Qt's, listed in this file.
+set(SERIOVE_QT_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_SOURCE_DIR}/qt-lsan.supp:print_suppressions=0")
+set(SERIOVE_QT_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=${SERIOVE_QT_LSAN_OPTIONS};QT_FONT_DPI=96;LC_ALL=C.UTF-8")
+
+seriove_add_test(window_test
+  SOURCES window_test.cpp window_fixture.h
+  LIBS seriove_app Qt6::Test
+  PROPERTIES ENVIRONMENT "${SERIOVE_QT_TEST_ENV}" TIMEOUT 120)
+
+# The layout at the design resolution and at 120 pixels per inch.
+foreach(dpi 96 120)
+  seriove_add_test(window_layout${dpi}_test
+    SOURCES window_layout_test.cpp window_fixture.h
+    LIBS seriove_app Qt6::Test
+    PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=${SERIOVE_QT_LSAN_OPTIONS};QT_FONT_DPI=${dpi};LC_ALL=C.UTF-8"
+      TIMEOUT 60)
+  target_compile_definitions(window_layout${dpi}_test PRIVATE SERIOVE_TEST_DPI=${dpi})
+endforeach()
