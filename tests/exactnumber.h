@@ -121,6 +121,14 @@ class BigUint {
     return r;
   }
 
+  void ShrOne() {
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      limbs_[i] >>= 1;
+      if (i + 1 < limbs_.size()) limbs_[i] |= limbs_[i + 1] << 31;
+    }
+    Trim();
+  }
+
   // Requires *this >= o.
   void Sub(const BigUint& o) {
     std::int64_t borrow = 0;
@@ -165,12 +173,13 @@ class BigUint {
       continue;
     }
     std::uint64_t q = 0;
+    BigUint shifted = d.Shl(63);
     for (int bit = 63; bit >= 0; --bit) {
-      const BigUint shifted = d.Shl(bit);
       if (Compare(n, shifted) >= 0) {
         n.Sub(shifted);
         q |= std::uint64_t{1} << bit;
       }
+      shifted.ShrOne();
     }
     const int half = Compare(n.Shl(1), d);
     if (half > 0 || (half == 0 && (q & 1) != 0)) {

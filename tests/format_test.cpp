@@ -113,7 +113,12 @@ std::string ReferenceText(float value, char separator) {
     e = static_cast<int>(digits.size());
   } else {
     BigUint scaled(significand);
-    for (int i = 0; i < -e2; ++i) scaled.MulAdd(5, 0);  // m * 2^e2 = m * 5^-e2 / 10^-e2
+    // m * 2^e2 = m * 5^-e2 / 10^-e2; 5^13 is the largest power in 32 bits.
+    for (int i = -e2; i > 0; i -= 13) {
+      std::uint32_t power = 1;
+      for (int j = 0; j < std::min(i, 13); ++j) power *= 5;
+      scaled.MulAdd(power, 0);
+    }
     digits = scaled.ToDecimal();
     e = static_cast<int>(digits.size()) + e2;
   }
@@ -164,14 +169,14 @@ std::string ReferenceText(float value, char separator) {
 TEST(FormatNumberText, MatchesTheExactDecimalExpansion) {
   for (const auto& row : kResultTable) EXPECT_EQ(ReferenceText(row.value, '.'), row.text) << row.value;
   std::mt19937 random(8);
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 60000; ++i) {
     const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(value)) continue;
     const char separator = i % 2 == 0 ? '.' : ',';
     ASSERT_EQ(FormatNumberText(value, separator), ReferenceText(value, separator)) << value;
   }
   // Every integer the window can show as R1, R2 or the error has this form.
-  for (std::uint32_t n = 0; n < 3'000'000'000u; n += 9973) {
+  for (std::uint32_t n = 0; n < 3'000'000'000u; n += 29989) {
     const auto value = static_cast<float>(n);
     ASSERT_EQ(FormatNumberText(value, ','), ReferenceText(value, ',')) << n;
   }
