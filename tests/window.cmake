@@ -22,3 +22,20 @@ foreach(dpi 96 120)
       TIMEOUT 60)
   target_compile_definitions(window_layout${dpi}_test PRIVATE SERIOVE_TEST_DPI=${dpi})
 endforeach()
+
+# The whole start-up in a process of its own: a test build of the program
+# that can be made to fail, driven by app_startup_test.
+add_executable(app_startup_harness app_startup_harness.cpp)
+target_link_libraries(app_startup_harness PRIVATE seriove_app seriove_options)
+seriove_add_test(app_startup_test
+  SOURCES app_startup_test.cpp
+  LIBS Qt6::Core
+  PROPERTIES ENVIRONMENT "${SERIOVE_QT_TEST_ENV}" TIMEOUT 120)
+target_compile_definitions(app_startup_test PRIVATE
+  SERIOVE_HARNESS="$<TARGET_FILE:app_startup_harness>")
+add_dependencies(app_startup_test app_startup_harness)
+
+seriove_add_test(app_test
+  SOURCES app_test.cpp window_fixture.h
+  LIBS seriove_app Qt6::Test
+  PROPERTIES ENVIRONMENT "${SERIOVE_QT_TEST_ENV}" TIMEOUT 120)

@@ -1,0 +1,100 @@
+// The start-up as a whole, in its own process: the exit codes, the title from
+// the executable's name, and the start-up failure box.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ProcessRun {
+  int exitCode = -1;
+  QStringList lines;
+
+  [[nodiscard]] QStringList Starting(const QString& kind) const {
+    QStringList found;
+    for (const QString& line : lines) {
+      if (line.startsWith(kind + QLatin1Char('\t'))) found += line.mid(kind.size() + 1);
+    }
+    return found;
+  }
+};
+
+ProcessRun Start(const QString& program, const QStringList& arguments) {
+  int argc = 1;
+  char name[] = "app_startup_test";
+  char* argv[] = {name, nullptr};
+  static QCoreApplication application(argc, argv);
+
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  EXPECT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  ProcessRun run;
+  run.exitCode = process.exitCode();
+  run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  return run;
+}
+
+// A copy of the test build under another file name.
+QString CopyAs(const QTemporaryDir& dir, const QString& name) {
+  const QString path = dir.filePath(name);
+  EXPECT_TRUE(QFile::copy(QStringLiteral(SERIOVE_HARNESS), path));
+  EXPECT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
+  return path;
+}
+
+struct Named {
+  const char* fileName;
+  const char* title;
+};
+
+class StartupTitleTest : public ::testing::TestWithParam<Named> {};
+
+TEST_P(StartupTitleTest, RunEndsWithZeroAfterCloseAndTheTitleComesFromTheFileName) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const ProcessRun run = Start(CopyAs(dir, QString::fromUtf8(GetParam().fileName)), {});
+  EXPECT_EQ(run.exitCode, 0);
+  const QString title = QString::fromUtf8(GetParam().title);
+  ASSERT_EQ(run.Starting("window").size(), 1) << run.lines.join('\n').toStdString();
+  EXPECT_EQ(run.Starting("window")[0], "seriove spojeni R1+R2\t" + title + "\ticon");
+  // The failing press in the shown window: its box is captioned with the title.
+  ASSERT_EQ(run.Starting("box").size(), 1) << run.lines.join('\n').toStdString();
+  EXPECT_EQ(run.Starting("box")[0],
+            title + "\t" + QString::number(3) + "\t1\t'abc' is not a valid floating point value.");
+  EXPECT_EQ(run.Starting("exit"), QStringList{"0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FileNames, StartupTitleTest,
+                         ::testing::Values(Named{"seriove", "seriove"}, Named{"CALC.EXE", "Calc"},
+                                           Named{"calc.old.exe", "calc"},
+                                           Named{"SERIOVE", "Seriove"}));
+
+TEST(StartupFailure, OutOfMemoryInWindowCreationShowsTheBoxAndEndsWithOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"app_startup_harness", "CALC.EXE"}) {
+    SCOPED_TRACE(name);
+    const ProcessRun run = Start(CopyAs(dir, QString::fromUtf8(name)), {QStringLiteral("fail-window")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.Starting("window").isEmpty()) << "no window is ever shown";
+    const QStringList boxes = run.Starting("box");
+    ASSERT_EQ(boxes.size(), 1) << run.lines.join('\n').toStdString();
+    const QRegularExpression expected(
+        QStringLiteral("^Application Error\t3\t1\tException EOutOfMemory in module %1 at "
+                       "[0-9A-F]{8}\\.\\\\r\\\\nOut of memory\\.\\\\r\\\\n$")
+            .arg(QRegularExpression::escape(QString::fromUtf8(name))));
+    EXPECT_TRUE(expected.match(boxes[0]).hasMatch()) << boxes[0].toStdString();
+    EXPECT_EQ(run.Starting("exit"), QStringList{"1"});
+  }
+}
+
+}  // namespace
