@@ -16,7 +16,7 @@ void OutputBuffer::AppendSlow(std::string_view text) {
   Flush();
   // Something as large as the buffer itself (a very long line's echo) goes
   // straight out instead of being copied piece by piece.
-  if (text.size() >= buffer_.size()) {
+  if (text.size() >= Capacity) {
     WriteAll(text.data(), text.size());
   } else {
     text.copy(buffer_.data(), text.size());

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace seriove::cli {
@@ -18,15 +19,24 @@ class OutputBuffer {
   ~OutputBuffer() { Flush(); }
 
   void Append(std::string_view text) {
-    if (text.size() <= buffer_.size() - used_) {
+    if (text.size() <= Capacity - used_) {
       text.copy(buffer_.data() + used_, text.size());
       used_ += text.size();
     } else {
       AppendSlow(text);
     }
   }
+  // For short texts kept in storage of at least PaddedSize readable bytes:
+  // one fixed-size copy instead of a call sized at run time.
+  static constexpr std::size_t PaddedSize = 32;
+  void AppendPadded(const char* padded, std::size_t length) {
+    if (length > PaddedSize) return Append(std::string_view(padded, length));
+    if (Capacity - used_ < PaddedSize) Flush();
+    std::memcpy(buffer_.data() + used_, padded, PaddedSize);
+    used_ += length;
+  }
   void Append(char c) {
-    if (used_ == buffer_.size()) Flush();
+    if (used_ == Capacity) Flush();
     buffer_[used_++] = c;
   }
   void EndLine() {
@@ -43,11 +53,13 @@ class OutputBuffer {
   void AppendSlow(std::string_view text);
   void WriteAll(const char* data, std::size_t size);
 
+  static constexpr std::size_t Capacity = 1 << 16;
+
   int fd_;
   bool lineMode_;
   int error_ = 0;
   std::size_t used_ = 0;
-  std::array<char, 1 << 16> buffer_;
+  std::array<char, Capacity> buffer_;
 };
 
 }  // namespace seriove::cli

@@ -1,5 +1,6 @@
 #include "resulttexts.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -9,22 +10,27 @@
 
 namespace seriove::cli {
 
-std::string_view ResultTexts::Text(float value) {
+std::string_view ResultTexts::Remember(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  // Fibonacci hashing spreads the values' high bits (sign, exponent and top
-  // of the significand, where whole numbers differ) over the table.
   Entry& entry = entries_[(bits * 0x9E3779B1u) >> (32 - IndexBits)];
-  if (entry.length == 0 || entry.bits != bits) {
-    const std::string text = FormatNumberText(value, separator_);
-    if (text.empty() || text.size() > entry.text.size()) {
-      // Not expected of any single, but never cut a text short.
-      uncached_ = text;
-      return uncached_;
-    }
-    entry.bits = bits;
-    entry.length = static_cast<std::uint8_t>(text.size());
-    text.copy(entry.text.data(), text.size());
+  std::string text;
+  if (style_ == Style::Caption) {
+    text = FormatNumberText(value, separator_);
+  } else {
+    std::array<char, 64> room;
+    text = ExactDecimal(value, room);
   }
+  if (text.empty() || text.size() > entry.text.size()) {
+    // Not expected of any single, but never cut a text short. The string
+    // keeps the padding that AppendPadded reads.
+    uncached_ = std::move(text);
+    const std::size_t length = uncached_.size();
+    uncached_.resize(std::max(length, entry.text.size()));
+    return {uncached_.data(), length};
+  }
+  entry.bits = bits;
+  entry.length = static_cast<std::uint32_t>(text.size());
+  text.copy(entry.text.data(), text.size());
   return {entry.text.data(), entry.length};
 }
 

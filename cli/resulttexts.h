@@ -1,32 +1,49 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace seriove::cli {
 
-// FormatNumberText with a memory. A run answers with few distinct numbers
-// (R1 and R2 are stock values, errors repeat), and the result text is a pure
-// function of the value and the separator, so each text is made once and
-// then copied from here.
+// The texts of result numbers, with a memory. A run answers with few
+// distinct numbers (R1 and R2 are stock values, errors repeat), and a text is
+// a pure function of the value, so each is made once and then copied from
+// here.
 class ResultTexts {
  public:
-  explicit ResultTexts(char separator) : separator_(separator) {}
+  enum class Style {
+    Caption,  // FormatNumberText with the separator, as the window shows it
+    Exact,    // ExactDecimal, for the tab-separated rows
+  };
 
-  // The same text as FormatNumberText(value, separator); valid until the
-  // next call.
-  [[nodiscard]] std::string_view Text(float value);
+  ResultTexts(Style style, char separator) : style_(style), separator_(separator) {}
+
+  // The text in the chosen style; valid until the next call. The storage
+  // behind it holds at least OutputBuffer::PaddedSize bytes, for
+  // AppendPadded.
+  [[nodiscard]] std::string_view Text(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    // Fibonacci hashing spreads the high bits (sign, exponent and top of the
+    // significand, where whole numbers differ) over the table.
+    const Entry& entry = entries_[(bits * 0x9E3779B1u) >> (32 - IndexBits)];
+    if (entry.length != 0 && entry.bits == bits) return {entry.text.data(), entry.length};
+    return Remember(value);
+  }
 
  private:
   struct Entry {
+    std::array<char, 32> text{};
     std::uint32_t bits = 0;
-    std::uint8_t length = 0;  // 0: empty, no result text is empty
-    std::array<char, 19> text{};
+    std::uint32_t length = 0;  // 0: empty, no result text is empty
   };
+
+  std::string_view Remember(float value);
   static constexpr int IndexBits = 12;
 
+  Style style_;
   char separator_;
   std::string uncached_;
   std::array<Entry, std::size_t{1} << IndexBits> entries_{};

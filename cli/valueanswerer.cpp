@@ -41,31 +41,28 @@ bool ValueAnswerer::Answer(std::string_view text, std::uint64_t lineNumber) {
 // strings for every value: the prefixes are the window's, the number texts
 // come from FormatNumberText through the memory.
 void ValueAnswerer::WriteCaptions(const PairResult& result) {
+  const auto appendNumber = [this](float value) {
+    const std::string_view text = texts_.Text(value);
+    out_.AppendPadded(text.data(), text.size());
+  };
   out_.Append("R1 = ");
-  out_.Append(texts_.Text(result.R1));
+  appendNumber(result.R1);
   out_.Append("  R2 = ");
-  out_.Append(texts_.Text(result.R2));
+  appendNumber(result.R2);
   out_.Append("  Chyba abs(R-(R1+R2)) = ");
-  out_.Append(texts_.Text(result.Error));
+  appendNumber(result.Error);
   out_.EndLine();
 }
 
 void ValueAnswerer::WriteRow(std::string_view text, const PairResult& result) {
   // A tab or a line break inside the value would break the row apart.
-  for (;;) {
-    const std::size_t cut = text.find_first_of("\t\n\r");
-    if (cut == std::string_view::npos) break;
-    out_.Append(text.substr(0, cut));
-    out_.Append(' ');
-    text.remove_prefix(cut + 1);
-  }
-  out_.Append(text);
+  for (const char c : text) out_.Append(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
   out_.Append('\t');
   out_.Append(UnitNames[unitIndex_ < UnitNames.size() ? unitIndex_ : 0]);
-  std::array<char, 64> room;
   for (const float number : {result.R1, result.R2, result.Error}) {
     out_.Append('\t');
-    out_.Append(ExactDecimal(number, room));
+    const std::string_view digits = texts_.Text(number);
+    out_.AppendPadded(digits.data(), digits.size());
   }
   out_.EndLine();
 }

@@ -18,7 +18,8 @@ class ValueAnswerer {
   ValueAnswerer(const PairModel& model, char separator, std::uint8_t unitIndex, OutputForm form,
                 OutputBuffer& out, OutputBuffer& errors)
       : model_(model), separator_(separator), unitIndex_(unitIndex), form_(form), out_(out),
-        errors_(errors), texts_(separator) {}
+        errors_(errors),
+        texts_(form == OutputForm::Tsv ? ResultTexts::Style::Exact : ResultTexts::Style::Caption, separator) {}
 
   // The header line of the tab-separated form; nothing for the captions.
   void WriteHeader();

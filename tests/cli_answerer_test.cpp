@@ -213,11 +213,41 @@ TEST(ResultTexts, GivesFormatNumberTextsAnswerAlsoAfterCollisions) {
   for (int k = 0; k < 20000; ++k) values.push_back(std::bit_cast<float>(bits(random)));
   for (int k = 0; k < 20000; ++k) values.push_back(static_cast<float>(k * 37));
   for (const char separator : {'.', ','}) {
-    ResultTexts texts(separator);
+    ResultTexts texts(ResultTexts::Style::Caption, separator);
     for (int pass = 0; pass < 2; ++pass)
       for (const float v : values)
         ASSERT_EQ(texts.Text(v), FormatNumberText(v, separator)) << v << " pass " << pass;
   }
+}
+
+TEST(ResultTexts, GivesExactDecimalsAnswerAlsoForLongOnes) {
+  std::vector<float> values = {0.0f, -0.0f, 4600, 2147483648.0f, 1e20f, 1e31f, 1e32f,
+                               std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+  for (int k = 0; k < 20000; ++k) values.push_back(static_cast<float>(k) * 1024.0f);
+  for (int k = 0; k < 100; ++k) values.push_back(std::ldexp(1.0f, k));
+  ResultTexts texts(ResultTexts::Style::Exact, ',');
+  std::array<char, 64> room;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const float v : values) ASSERT_EQ(texts.Text(v), ExactDecimal(v, room)) << v << " pass " << pass;
+}
+
+TEST(OutputBuffer, CopiesPaddedTextsOfEveryLength) {
+  MemoryFile file;
+  std::string expected;
+  {
+    OutputBuffer buffer(file.Fd(), false);
+    // Enough of them to cross the buffer's end more than once.
+    for (int round = 0; round < 3000; ++round) {
+      for (std::size_t length = 1; length <= 45; ++length) {
+        const std::string text = std::to_string(round) + std::string(length, 'a' + length % 26);
+        std::string storage = text + std::string(OutputBuffer::PaddedSize, '#');
+        buffer.AppendPadded(storage.data(), text.size());
+        buffer.Append('|');
+        expected += text + '|';
+      }
+    }
+  }
+  EXPECT_EQ(file.Text(), expected);
 }
 
 TEST(ExactDecimal, WritesWholeNumbersInFull) {

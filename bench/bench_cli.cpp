@@ -1,0 +1,216 @@
+// How much a million values cost through seriove-calc, as a process reading
+// a file and writing to /dev/null, next to what a million FindPair calls on
+// the same targets cost alone. Both run here, in one run, and the ratios are
+// printed at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "outputbuffer.h"
+#include "pairmodel.h"
+#include "target.h"
+#include "valueanswerer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using seriove::PairModel;
+
+constexpr int ValueCount = 1'000'000;
+
+const PairModel& Model() {
+  static const auto model = [] {
+    auto m = std::make_unique<PairModel>();
+    m->BuildTables();
+    return m;
+  }();
+  return *model;
+}
+
+// Two kinds of input. "typed": what people type for a resistance, one to
+// three significant digits from 0.01 to 10^9 ohm written out (4.7, 330,
+// 0.68, 15000000). "sixdigit": six significant digits in the shortest
+// printf form, exponents included (1.18728e+06), which costs the reader more.
+std::string TypedText(std::mt19937& random) {
+  std::uniform_int_distribution<int> digits(1, 3), scale(-2, 7);
+  const int count = digits(random);
+  std::uniform_int_distribution<int> mantissa(count == 1 ? 1 : static_cast<int>(std::pow(10, count - 1)),
+                                              static_cast<int>(std::pow(10, count)) - 1);
+  std::string text = std::to_string(mantissa(random));
+  const int exponent = scale(random);
+  if (exponent >= 0) return text + std::string(static_cast<std::size_t>(exponent), '0');
+  while (static_cast<int>(text.size()) <= -exponent) text.insert(0, "0");
+  text.insert(text.size() - static_cast<std::size_t>(-exponent), ".");
+  return text;
+}
+
+std::string SixDigitText(std::mt19937& random) {
+  std::uniform_real_distribution<double> exponent(0.0, 9.5);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", std::pow(10.0, exponent(random)));
+  return text;
+}
+
+struct Input {
+  fs::path file;
+  std::string lines;
+  std::vector<float> targets;
+};
+
+class Inputs {
+ public:
+  Inputs() {
+    std::string pattern = (fs::temp_directory_path() / "seriove-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+    Make("typed", TypedText);
+    Make("sixdigit", SixDigitText);
+  }
+  ~Inputs() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  const Input& Get(const std::string& name) const { return inputs_.at(name); }
+
+ private:
+  template <class MakeText>
+  void Make(const std::string& name, MakeText makeText) {
+    std::mt19937 random(2024);
+    Input& input = inputs_[name];
+    input.file = dir_ / (name + ".txt");
+    input.targets.reserve(ValueCount);
+    for (int k = 0; k < ValueCount; ++k) {
+      const std::string text = makeText(random);
+      input.targets.push_back(seriove::TargetFromText(text, 0, '.'));
+      input.lines += text;
+      input.lines += '\n';
+    }
+    std::ofstream(input.file, std::ios::binary) << input.lines;
+  }
+
+  fs::path dir_;
+  std::map<std::string, Input> inputs_;
+};
+
+const Inputs& AllInputs() {
+  static const Inputs inputs;
+  return inputs;
+}
+
+void BM_FindPairMillion(benchmark::State& state, const std::string& input) {
+  const std::vector<float>& targets = AllInputs().Get(input).targets;
+  const PairModel& model = Model();
+  for (auto _ : state)
+    for (const float target : targets) benchmark::DoNotOptimize(model.FindPair(target));
+  state.SetItemsProcessed(state.iterations() * ValueCount);
+}
+
+void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, bool tsv) {
+  const std::string file = AllInputs().Get(input).file.string();
+  std::vector<std::string> argv = {SERIOVE_CALC_PATH};
+  if (tsv) argv.emplace_back("--tsv");
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::string locale = "LC_ALL=C";
+  char* env[] = {locale.data(), nullptr};
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int status = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env) == 0) ::waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("seriove-calc failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * ValueCount);
+}
+
+// The same per-value work inside this process, from lines already in
+// memory: what is left when start-up and reading are taken away.
+void BM_AnswerMillionInProcess(benchmark::State& state, const std::string& input) {
+  const std::string& lines = AllInputs().Get(input).lines;
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  for (auto _ : state) {
+    seriove::cli::OutputBuffer out(devNull, false), errors(devNull, true);
+    seriove::cli::ValueAnswerer answerer(Model(), '.', 0, seriove::cli::OutputForm::Captions, out, errors);
+    std::string_view rest = lines;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      answerer.Answer(rest.substr(0, end), 0);
+      rest.remove_prefix(end + 1);
+    }
+  }
+  ::close(devNull);
+  state.SetItemsProcessed(state.iterations() * ValueCount);
+}
+
+// Keeps each benchmark's wall time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    std::printf("\nRatio to a million FindPair calls on the same targets (wall time):\n");
+    for (const std::string input : {"typed", "sixdigit"}) {
+      const auto base = times_.find("FindPairMillion/" + input + "/real_time");
+      if (base == times_.end()) continue;
+      for (const std::string& what : {"SerioveCalcMillion/" + input + "/captions/real_time",
+                                     "SerioveCalcMillion/" + input + "/tsv/real_time",
+                                     "AnswerMillionInProcess/" + input + "/real_time"}) {
+        const auto it = times_.find(what);
+        if (it != times_.end())
+          std::printf("  %-50s %8.1f ms / %6.1f ms = %.2f\n", what.c_str(), it->second, base->second,
+                      it->second / base->second);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const std::string input : {"typed", "sixdigit"}) {
+    benchmark::RegisterBenchmark(("FindPairMillion/" + input).c_str(), BM_FindPairMillion, input)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const bool tsv : {false, true})
+      benchmark::RegisterBenchmark(("SerioveCalcMillion/" + input + (tsv ? "/tsv" : "/captions")).c_str(),
+                                   BM_SerioveCalcMillion, input, tsv)
+          ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(("AnswerMillionInProcess/" + input).c_str(), BM_AnswerMillionInProcess, input)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  AllInputs();  // made before any timing starts
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
