@@ -4,22 +4,23 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Test Widgets)
 # Qt's offscreen platform keeps a few process-lifetime allocations that
 # LeakSanitizer reports at exit; they are Qt's, listed in this file.
 set(SERIOVE_QT_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_SOURCE_DIR}/qt-lsan.supp:print_suppressions=0")
+# gtest_discover_tests (CMake 3.25) splits a list-valued property, so each
+# property carries one variable; the resolution is set by the test itself.
 set(SERIOVE_QT_TEST_ENV
-  "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=${SERIOVE_QT_LSAN_OPTIONS};QT_FONT_DPI=96;LC_ALL=C.UTF-8")
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:${SERIOVE_QT_LSAN_OPTIONS}")
 
 seriove_add_test(window_test
   SOURCES window_test.cpp window_fixture.h
   LIBS seriove_app Qt6::Test
-  PROPERTIES ENVIRONMENT "${SERIOVE_QT_TEST_ENV}" TIMEOUT 120)
+  PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
 
 # The layout at the design resolution and at 120 pixels per inch.
 foreach(dpi 96 120)
   seriove_add_test(window_layout${dpi}_test
     SOURCES window_layout_test.cpp window_fixture.h
     LIBS seriove_app Qt6::Test
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=${SERIOVE_QT_LSAN_OPTIONS};QT_FONT_DPI=${dpi};LC_ALL=C.UTF-8"
-      TIMEOUT 60)
+    PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 60)
   target_compile_definitions(window_layout${dpi}_test PRIVATE SERIOVE_TEST_DPI=${dpi})
 endforeach()
 
@@ -30,7 +31,7 @@ target_link_libraries(app_startup_harness PRIVATE seriove_app seriove_options)
 seriove_add_test(app_startup_test
   SOURCES app_startup_test.cpp
   LIBS Qt6::Core
-  PROPERTIES ENVIRONMENT "${SERIOVE_QT_TEST_ENV}" TIMEOUT 120)
+  PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
 target_compile_definitions(app_startup_test PRIVATE
   SERIOVE_HARNESS="$<TARGET_FILE:app_startup_harness>")
 add_dependencies(app_startup_test app_startup_harness)
@@ -38,4 +39,4 @@ add_dependencies(app_startup_test app_startup_harness)
 seriove_add_test(app_test
   SOURCES app_test.cpp window_fixture.h
   LIBS seriove_app Qt6::Test
-  PROPERTIES ENVIRONMENT "${SERIOVE_QT_TEST_ENV}" TIMEOUT 120)
+  PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)

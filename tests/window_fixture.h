@@ -34,6 +34,10 @@
 // Lets GoogleTest print the texts it compares.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
+#ifndef SERIOVE_TEST_DPI
+#define SERIOVE_TEST_DPI 96
+#endif
+
 namespace seriove::testing {
 
 class QtEnvironment : public ::testing::Environment {
@@ -41,6 +45,8 @@ class QtEnvironment : public ::testing::Environment {
   void SetUp() override {
     // The tests never need a display, whatever the caller's environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pixels per inch: the design's 96 unless the program tests another.
+    qputenv("QT_FONT_DPI", QByteArray::number(SERIOVE_TEST_DPI));
     InitNumericSettings();
     application = std::make_unique<TApplication>(argc, argv.data());
   }

@@ -11,6 +11,12 @@ namespace {
 
 const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
+// One suite name per resolution, so both programs' cases can sit in CTest.
+#define SERIOVE_JOIN2(a, b) a##b
+#define SERIOVE_JOIN(a, b) SERIOVE_JOIN2(a, b)
+#define LAYOUT_SUITE SERIOVE_JOIN(LayoutAt, SERIOVE_TEST_DPI)
+class LAYOUT_SUITE : public WindowTest {};
+
 int MulDiv(int value, int numerator, int denominator) {
   return (value * numerator + denominator / 2) / denominator;
 }
@@ -27,15 +33,15 @@ const Stored StoredControls[] = {
     {"EditR", {40, 16, 81, 21}, false},      {"BtnR1R2", {8, 128, 75, 25}, false},
     {"RGMeritko", {144, 0, 185, 105}, false}};
 
-TEST_F(WindowTest, RunsAtTheResolutionUnderTest) {
+TEST_F(LAYOUT_SUITE, RunsAtTheResolutionUnderTest) {
   EXPECT_EQ(form->logicalDpiY(), SERIOVE_TEST_DPI);
 }
 
-TEST_F(WindowTest, WindowKeepsItsPlaceAndSizeAtAnyResolution) {
+TEST_F(LAYOUT_SUITE, WindowKeepsItsPlaceAndSizeAtAnyResolution) {
   EXPECT_EQ(form->frameGeometry(), QRect(192, 107, 546, 204));
 }
 
-TEST_F(WindowTest, FontsAreSansSerifAtTheDesignPixelSizesScaledToTheResolution) {
+TEST_F(LAYOUT_SUITE, FontsAreSansSerifAtTheDesignPixelSizesScaledToTheResolution) {
   const int windowPixels = MulDiv(11, SERIOVE_TEST_DPI, 96);
   EXPECT_EQ(form->font().pixelSize(), windowPixels);
   EXPECT_EQ(form->EditR->font().pixelSize(), windowPixels);
@@ -49,7 +55,7 @@ TEST_F(WindowTest, FontsAreSansSerifAtTheDesignPixelSizesScaledToTheResolution) 
   EXPECT_FALSE(QFontInfo(form->font()).fixedPitch());
 }
 
-TEST_F(WindowTest, ControlsScaleByTheMeasuredTextHeightOverThirteen) {
+TEST_F(LAYOUT_SUITE, ControlsScaleByTheMeasuredTextHeightOverThirteen) {
   const int measured = form->MeasuredTextHeight();
   const auto scaled = [measured](int v) { return MulDiv(v, measured, 13); };
   for (const Stored& stored : StoredControls) {
@@ -69,7 +75,7 @@ TEST_F(WindowTest, ControlsScaleByTheMeasuredTextHeightOverThirteen) {
   }
 }
 
-TEST_F(WindowTest, UnitItemsShareTheGroupBelowItsCaption) {
+TEST_F(LAYOUT_SUITE, UnitItemsShareTheGroupBelowItsCaption) {
   const int measured = QFontMetrics(form->RGMeritko->font()).height();
   const QSize group = form->RGMeritko->size();
   const int itemHeight = (group.height() - measured - 5) / 3;
@@ -87,7 +93,7 @@ TEST_F(WindowTest, UnitItemsShareTheGroupBelowItsCaption) {
   }
 }
 
-TEST_F(WindowTest, ScaledWindowStillWorks) {
+TEST_F(LAYOUT_SUITE, ScaledWindowStillWorks) {
   Type("4.7");
   ClickUnit("kOhm");
   Press();
