@@ -69,10 +69,25 @@ Scratch& Tmp() {
   return scratch;
 }
 
+// glibc's newlocale keeps the search list it builds from LOCPATH for the
+// rest of the process; in a sanitized build LeakSanitizer would report it at
+// the exit of every run with a LOCPATH. Not the program's leak to fix.
+std::string LeakSuppressions() {
+  static const std::string path = [] {
+    const fs::path file = Tmp().Path() / "lsan.supp";
+    WriteFile(file, "leak:__argz_add_sep\n");
+    return file.string();
+  }();
+  return path;
+}
+
 // The sanitizers' settings go along, so a sanitized program runs as its tests do.
 std::vector<std::string> Environment(std::vector<std::string> variables) {
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) variables.push_back(std::string(name) + "=" + value);
+  const char* leakOptions = std::getenv("LSAN_OPTIONS");
+  variables.push_back("LSAN_OPTIONS=" + (leakOptions ? std::string(leakOptions) + ":" : std::string()) +
+                      "print_suppressions=0:suppressions=" + LeakSuppressions());
   return variables;
 }
 
