@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QPainter>
+#include <qdrawutil.h>
 
 namespace seriove {
 
@@ -90,6 +92,23 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
 void TRadioGroup::changeEvent(QEvent* event) {
   QGroupBox::changeEvent(event);
   if (event->type() == QEvent::FontChange) ArrangeButtons();
+}
+
+void TRadioGroup::paintEvent(QPaintEvent*) {
+  // The caption sits on the top frame line, on the group's colour, as the
+  // layout of the items (which start right under the caption) expects; Qt's
+  // own group boxes put it above the frame.
+  // Styles offset their group frame for a caption above it, so the etched
+  // frame is drawn here.
+  QPainter painter(this);
+  const QFontMetrics metrics(font());
+  qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1, 0);
+  const QString caption = title();
+  if (caption.isEmpty()) return;
+  const QRect captionRect(8, 0, metrics.horizontalAdvance(caption) + 2, metrics.height());
+  painter.fillRect(captionRect, palette().brush(QPalette::Window));
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, caption);
 }
 
 void TRadioGroup::ArrangeButtons() {

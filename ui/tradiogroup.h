@@ -39,6 +39,7 @@ class TRadioGroup : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ItemToggled(int index, bool checked);
