@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,7 @@ void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, bo
   args.push_back(nullptr);
   std::string locale = "LC_ALL=C";
   char* env[] = {locale.data(), nullptr};
+  double childCpuMs = 0;
   for (auto _ : state) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -134,13 +136,19 @@ void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, bo
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     int status = -1;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env) == 0) ::waitpid(pid, &status, 0);
+    rusage usage{};
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env) == 0) ::wait4(pid, &status, 0, &usage);
+    childCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("seriove-calc failed");
       break;
     }
   }
+  // The process's own processor time: on a busy machine its wall time also
+  // counts the waiting for a processor.
+  state.counters["child_cpu_ms"] = benchmark::Counter(childCpuMs, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * ValueCount);
 }
 
@@ -163,33 +171,43 @@ void BM_AnswerMillionInProcess(benchmark::State& state, const std::string& input
   state.SetItemsProcessed(state.iterations() * ValueCount);
 }
 
-// Keeps each benchmark's wall time per iteration for the ratios.
+// Keeps each benchmark's wall and processor time per iteration (in ms) for
+// the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const auto child = run.counters.find("child_cpu_ms");
+      times_[run.benchmark_name()] = {run.GetAdjustedRealTime(), child != run.counters.end()
+                                                                     ? static_cast<double>(child->second.value)
+                                                                     : run.GetAdjustedCPUTime()};
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\nRatio to a million FindPair calls on the same targets (wall time):\n");
+    std::printf("\nRatio to a million FindPair calls on the same targets, wall time and processor time:\n");
     for (const std::string input : {"typed", "sixdigit"}) {
       const auto base = times_.find("FindPairMillion/" + input + "/real_time");
       if (base == times_.end()) continue;
       for (const std::string& what : {"SerioveCalcMillion/" + input + "/captions/real_time",
-                                     "SerioveCalcMillion/" + input + "/tsv/real_time",
-                                     "AnswerMillionInProcess/" + input + "/real_time"}) {
+                                      "SerioveCalcMillion/" + input + "/tsv/real_time",
+                                      "AnswerMillionInProcess/" + input + "/real_time"}) {
         const auto it = times_.find(what);
-        if (it != times_.end())
-          std::printf("  %-50s %8.1f ms / %6.1f ms = %.2f\n", what.c_str(), it->second, base->second,
-                      it->second / base->second);
+        if (it == times_.end()) continue;
+        std::printf("  %-48s wall %6.1f / %6.1f ms = %.2f   cpu %6.1f / %6.1f ms = %.2f\n", what.c_str(),
+                    it->second.wall, base->second.wall, it->second.wall / base->second.wall, it->second.cpu,
+                    base->second.cpu, it->second.cpu / base->second.cpu);
       }
     }
   }
 
  private:
-  std::map<std::string, double> times_;
+  struct Times {
+    double wall = 0;
+    double cpu = 0;
+  };
+  std::map<std::string, Times> times_;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace seriove::cli {
 
 std::string_view ResultTexts::Remember(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  Entry& entry = entries_[(bits * 0x9E3779B1u) >> (32 - IndexBits)];
+  Entry& entry = (*entries_)[(bits * 0x9E3779B1u) >> (32 - IndexBits)];
   std::string text;
   if (style_ == Style::Caption) {
     text = FormatNumberText(value, separator_);

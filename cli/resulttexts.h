@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,7 @@ class ResultTexts {
     const auto bits = std::bit_cast<std::uint32_t>(value);
     // Fibonacci hashing spreads the high bits (sign, exponent and top of the
     // significand, where whole numbers differ) over the table.
-    const Entry& entry = entries_[(bits * 0x9E3779B1u) >> (32 - IndexBits)];
+    const Entry& entry = (*entries_)[(bits * 0x9E3779B1u) >> (32 - IndexBits)];
     if (entry.length != 0 && entry.bits == bits) return {entry.text.data(), entry.length};
     return Remember(value);
   }
@@ -41,12 +42,15 @@ class ResultTexts {
   };
 
   std::string_view Remember(float value);
-  static constexpr int IndexBits = 12;
+  static constexpr int IndexBits = 14;
 
   Style style_;
   char separator_;
   std::string uncached_;
-  std::array<Entry, std::size_t{1} << IndexBits> entries_{};
+  // Large enough that the errors of a long run rarely push each other out;
+  // too large for the stack.
+  std::unique_ptr<std::array<Entry, std::size_t{1} << IndexBits>> entries_ =
+      std::make_unique<std::array<Entry, std::size_t{1} << IndexBits>>();
 };
 
 // The exact decimal value of a float that holds a whole number, with no
