@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the number text conversions and stops at the first
 // input that breaks one of the properties every input must have.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -33,8 +34,11 @@ bool Narrowed(long double value, float& single) {
   }
 }
 
-// A result text must be read back, and reading it and writing it again must
-// give the same text.
+// A result text must be read back, fit a single, and lie within half a unit of
+// its last written digit from the value it was written for. (Writing the single
+// read back need not give the same text: just below a power of ten the digits
+// are ten times finer than the singles, so 0x1.ed09cp112 is written 1E34 and
+// 1E34 is read as the single below it, written 9.9999998E33.)
 void CheckResultText(float value, char separator) {
   const std::string text = seriove::FormatNumberText(value, separator);
   long double back = 0.0L;
@@ -45,7 +49,11 @@ void CheckResultText(float value, char separator) {
   }
   float single = 0.0f;
   if (!Narrowed(back, single)) Fail("a result text does not fit a single", text, separator);
-  if (seriove::FormatNumberText(single, separator) != text) Fail("a result text changes on the way back", text, separator);
+  // Below 10^7 the text is rounded to an integer, above it to 8 digits.
+  const long double magnitude = std::fabs(static_cast<long double>(value));
+  const long double halfUnit = std::max(0.5000001L, 5.0000001e-8L * magnitude);
+  if (std::fabs(back - static_cast<long double>(value)) > halfUnit)
+    Fail("a result text is further than half a unit from its value", text, separator);
 }
 
 void CheckText(std::string_view text, char separator) {
