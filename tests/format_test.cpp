@@ -182,6 +182,44 @@ TEST(FormatNumberText, MatchesTheExactDecimalExpansion) {
   }
 }
 
+TEST(FormatNumberText, ResultTextsReadBackToTheSameTextExceptAtThreePowersOfTen) {
+  // Just above these powers of ten the written digits are ten times coarser
+  // than just below, so the single nearest to the text is the one below the
+  // written single, and it is written with nines.
+  const struct {
+    float single;
+    const char* text;
+    float readBack;
+    const char* readBackText;
+  } exceptions[] = {
+      {0x1.f8defap102f, "1E31", 0x1.f8def8p102f, "9.9999998E30"},
+      {0x1.ed09cp112f, "1E34", 0x1.ed09bep112f, "9.9999998E33"},
+      {0x1.812f9ep119f, "1E36", 0x1.812f9cp119f, "9.9999996E35"},
+  };
+  for (const auto& e : exceptions) {
+    EXPECT_EQ(FormatNumberText(e.single, '.'), e.text);
+    EXPECT_EQ(NarrowToSingle(ParseNumberText(e.text, '.')), e.readBack) << e.text;
+    EXPECT_EQ(FormatNumberText(e.readBack, '.'), e.readBackText);
+  }
+  const auto isException = [&](float value) {
+    for (const auto& e : exceptions)
+      if (std::fabs(value) == e.single) return true;
+    return false;
+  };
+  // Everywhere else near a power of ten, where the digits change width, the
+  // text survives the way back.
+  for (int p = -45; p <= 38; ++p) {
+    const auto power = std::bit_cast<std::uint32_t>(static_cast<float>(std::pow(10.0L, static_cast<long double>(p))));
+    for (std::uint32_t bits = power > 300 ? power - 300 : 0; bits <= power + 300; ++bits) {
+      for (float value : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
+        if (!std::isfinite(value) || isException(value)) continue;
+        const std::string text = FormatNumberText(value, ',');
+        ASSERT_EQ(FormatNumberText(NarrowToSingle(ParseNumberText(text, ',')), ','), text) << value;
+      }
+    }
+  }
+}
+
 TEST(FormatNumberText, WritesOnlyDigitsSignSeparatorAndE) {
   std::mt19937 random(9);
   for (int i = 0; i < 100000; ++i) {
