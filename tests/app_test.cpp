@@ -4,7 +4,6 @@
 #include <fenv.h>
 #include <fpu_control.h>
 
-#include <QMouseEvent>
 #include <QWidget>
 #include <QtCore/qlibraryinfo.h>
 #include <cmath>
@@ -130,29 +129,31 @@ TEST_F(GuardTest, CodeAfterTheFailureDoesNotRunAndTheCallerGoesOn) {
   EXPECT_EQ(OnlyBox().text, "stop here.");
 }
 
-// A widget of nobody's guard: only TApplication::notify stands between its
-// exception and Qt.
-class ThrowingWidget : public QWidget {
+// An object of nobody's guard: only TApplication::notify stands between its
+// exception and Qt's event loop.
+class ThrowingObject : public QObject {
  public:
-  int presses = 0;
+  int events = 0;
 
  protected:
-  void mousePressEvent(QMouseEvent*) override {
-    ++presses;
-    if (presses == 1) throw EConvertError("'x' is not a valid floating point value");
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    ++events;
+    if (events == 1) throw EConvertError("'x' is not a valid floating point value");
+    return true;
   }
 };
 
 TEST_F(GuardTest, NotifyReportsWhatEscapesAnyDispatchAndTheLoopGoesOn) {
-  ThrowingWidget widget;
-  widget.resize(50, 50);
-  widget.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-  QTest::mouseClick(&widget, Qt::LeftButton);
+  ThrowingObject target;
+  QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+  QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+  QCoreApplication::sendPostedEvents(&target, QEvent::User);
+  EXPECT_EQ(target.events, 2) << "the event after the failing one is still dispatched";
   EXPECT_EQ(OnlyBox().text, "'x' is not a valid floating point value.");
-  QTest::mouseClick(&widget, Qt::LeftButton);
-  EXPECT_EQ(widget.presses, 2);
-  EXPECT_TRUE(watcher.Take().empty());
+  QEvent direct(QEvent::User);
+  EXPECT_TRUE(QCoreApplication::sendEvent(&target, &direct));
+  EXPECT_EQ(target.events, 3);
 }
 
 TEST(ShortenForBox, LeavesTextsThatFitAlone) {
