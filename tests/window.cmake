@@ -1,14 +1,9 @@
 # Window and application-frame tests: real widgets on the offscreen platform.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test Widgets)
 
-# Qt's offscreen platform keeps a few process-lifetime allocations that
-# LeakSanitizer reports at exit; they are Qt's, listed in this file.
-set(SERIOVE_QT_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_SOURCE_DIR}/qt-lsan.supp:print_suppressions=0")
-# gtest_discover_tests (CMake 3.25) splits a list-valued property, so each
-# property carries one variable; the resolution is set by the test itself.
-set(SERIOVE_QT_TEST_ENV
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:${SERIOVE_QT_LSAN_OPTIONS}")
+# No display needed. gtest_discover_tests (CMake 3.25) splits list-valued
+# properties, so the resolution under test is set by the test program itself.
+set(SERIOVE_QT_TEST_ENV ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 seriove_add_test(window_test
   SOURCES window_test.cpp window_fixture.h
