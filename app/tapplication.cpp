@@ -14,11 +14,13 @@ namespace seriove {
 namespace {
 
 // Must run before the application object exists. The window scales its own
-// layout by the measured text height, as its stored form expects; Qt's
-// device-pixel scaling is kept to whole factors (200 %, 300 %), so at 120 or
-// 144 pixels per inch the fonts grow and the window does the rest.
+// layout by the measured text height, as its stored form expects, and keeps
+// its outer size; Qt's device-pixel scaling is kept to whole factors from
+// 175 % up, so at 120 or 144 pixels per inch the fonts grow and the window
+// does the rest.
 int& BeforeApplication(int& argc) {
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
   return argc;
 }
 

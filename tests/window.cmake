@@ -10,8 +10,8 @@ seriove_add_test(window_test
   LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
 
-# The layout at the design resolution and at 120 pixels per inch.
-foreach(dpi 96 120)
+# The layout at the design resolution and at 120 and 144 pixels per inch.
+foreach(dpi 96 120 144)
   seriove_add_test(window_layout${dpi}_test
     SOURCES window_layout_test.cpp window_fixture.h
     LIBS seriove_app Qt6::Test
