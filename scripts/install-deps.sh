@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   locales
+  xvfb python3-xlib  # scripts/bench-startup.sh
 )
 
 missing=()
