@@ -28,8 +28,9 @@ struct CommandLine {
 [[nodiscard]] std::optional<std::uint8_t> UnitIndexFromName(std::string_view name);
 
 // Options may stand anywhere before "--". An argument that starts with "-"
-// but not with "-" and a letter (such as -5, -.5 or - 5) is a value: negative
-// targets are legal texts, and the window answers them too.
+// followed by anything but a letter or a second "-" (such as -5, -.5 or
+// - 5) is a value: negative targets are legal texts, and the window answers
+// them too.
 [[nodiscard]] CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 [[nodiscard]] std::string_view HelpText();
