@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <ostream>
 
 namespace {
 
@@ -55,6 +56,8 @@ struct Named {
   const char* fileName;
   const char* title;
 };
+
+void PrintTo(const Named& named, std::ostream* out) { *out << named.fileName; }
 
 class StartupTitleTest : public ::testing::TestWithParam<Named> {};
 

@@ -28,6 +28,8 @@ struct TitleCase {
   const char* title;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << Readable(c.path); }
+
 class TitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleTest, FollowsTheFourSteps) {
@@ -84,6 +86,8 @@ struct StopCase {
   const char* message;
   const char* shown;
 };
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << '"' << Readable(c.message) << '"'; }
 
 class FullStopTest : public GuardTest, public ::testing::WithParamInterface<StopCase> {};
 
@@ -209,6 +213,10 @@ struct FailureTextCase {
   const char* message;
   const char* text;
 };
+
+void PrintTo(const FailureTextCase& c, std::ostream* out) {
+  *out << c.kind << " \"" << Readable(c.message) << '"';
+}
 
 class StartupFailureTextTest : public ::testing::TestWithParam<FailureTextCase> {};
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,23 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 #endif
 
 namespace seriove::testing {
+
+// A case's text in a test's name: printable ASCII as it is, the rest escaped.
+inline std::string Readable(const char* text) {
+  std::string out;
+  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out += *c;
+    } else {
+      constexpr char Hex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += Hex[byte >> 4];
+      out += Hex[byte & 0xF];
+    }
+  }
+  return out;
+}
 
 class QtEnvironment : public ::testing::Environment {
  public:

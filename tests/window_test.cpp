@@ -63,6 +63,10 @@ struct Road {
   std::array<QString, 3> labels;
 };
 
+void PrintTo(const Road& road, std::ostream* out) {
+  *out << '"' << Readable(road.text) << "\" " << (road.unit != nullptr ? road.unit : "no unit");
+}
+
 class WindowRoadTest : public WindowTest, public ::testing::WithParamInterface<Road> {};
 
 TEST_P(WindowRoadTest, TypedTextAndUnitGiveThePair) {
@@ -100,6 +104,10 @@ struct Failure {
   const char* unit;
   const char* message;
 };
+
+void PrintTo(const Failure& failure, std::ostream* out) {
+  *out << '"' << Readable(failure.text) << "\" " << (failure.unit != nullptr ? failure.unit : "no unit");
+}
 
 class WindowFailureTest : public WindowTest, public ::testing::WithParamInterface<Failure> {};
 
