@@ -171,6 +171,21 @@ void BM_AnswerMillionInProcess(benchmark::State& state, const std::string& input
   state.SetItemsProcessed(state.iterations() * ValueCount);
 }
 
+// Only cutting the lines and reading each into a target: the part of the
+// work that no output form or buffering can avoid.
+void BM_ReadTargetsMillion(benchmark::State& state, const std::string& input) {
+  const std::string& lines = AllInputs().Get(input).lines;
+  for (auto _ : state) {
+    std::string_view rest = lines;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      benchmark::DoNotOptimize(seriove::TargetFromText(rest.substr(0, end), 0, '.'));
+      rest.remove_prefix(end + 1);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * ValueCount);
+}
+
 // Keeps each benchmark's wall and processor time per iteration (in ms) for
 // the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -192,7 +207,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (base == times_.end()) continue;
       for (const std::string& what : {"SerioveCalcMillion/" + input + "/captions/real_time",
                                       "SerioveCalcMillion/" + input + "/tsv/real_time",
-                                      "AnswerMillionInProcess/" + input + "/real_time"}) {
+                                      "AnswerMillionInProcess/" + input + "/real_time",
+                                      "ReadTargetsMillion/" + input + "/real_time"}) {
         const auto it = times_.find(what);
         if (it == times_.end()) continue;
         std::printf("  %-48s wall %6.1f / %6.1f ms = %.2f   cpu %6.1f / %6.1f ms = %.2f\n", what.c_str(),
@@ -221,6 +237,8 @@ int main(int argc, char** argv) {
                                    BM_SerioveCalcMillion, input, tsv)
           ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("AnswerMillionInProcess/" + input).c_str(), BM_AnswerMillionInProcess, input)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(("ReadTargetsMillion/" + input).c_str(), BM_ReadTargetsMillion, input)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
