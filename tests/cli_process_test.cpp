@@ -315,6 +315,25 @@ TEST(SerioveCalc, KeepsItsMemoryFlatForLongInput) {
       << small.maxResidentKiB << " KiB for 1000 lines, " << large.maxResidentKiB << " KiB for 400000";
 }
 
+TEST(SerioveCalc, ReportsRunningOutOfMemoryAndEndsCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  // A line longer than the address space the process may have: holding it
+  // fails, and that must end in a message and status 1, not an abort.
+  const fs::path in = Tmp().Path() / "huge.in", out = Tmp().Path() / "huge.out", err = Tmp().Path() / "huge.err";
+  WriteFile(in, "4700\n" + std::string(std::size_t{96} << 20, '1'));
+  const std::string command = "ulimit -v 65536; exec env LC_ALL=C '" SERIOVE_CALC_PATH "' < '" + in.string() +
+                              "' > '" + out.string() + "' 2> '" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(out), "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n");
+  EXPECT_EQ(ReadFile(err), "seriove-calc: Out of memory.\n");
+  fs::remove(in);
+#endif
+}
+
 // A locale whose decimal separator is ",", made in the scratch folder from
 // the de_DE source the locales package ships: nothing system-wide changes.
 class CommaLocale : public testing::Test {
