@@ -33,6 +33,13 @@ std::string SystemError(std::string_view what, int error) {
   return std::string(what) + ": " + std::strerror(error);
 }
 
+// The status to end with once everything is written out.
+int FlushOrComplain(OutputBuffer& out, OutputBuffer& errors, int status) {
+  if (out.Flush()) return status;
+  WriteMessage(errors, SystemError("cannot write the output", out.Error()));
+  return ExitSomeFailed;
+}
+
 // Reads the values line by line; false when reading failed.
 bool AnswerLines(int inputFd, ValueAnswerer& answerer, OutputBuffer& out, OutputBuffer& errors,
                  bool& allAnswered) {
@@ -73,11 +80,7 @@ int Run(const CommandLine& commandLine, int inputFd, OutputBuffer& out, OutputBu
   } else {
     readOk = AnswerLines(inputFd, answerer, out, errors, allAnswered);
   }
-  if (!out.Flush()) {
-    WriteMessage(errors, SystemError("cannot write the output", out.Error()));
-    return ExitSomeFailed;
-  }
-  return allAnswered && readOk ? ExitAnswered : ExitSomeFailed;
+  return FlushOrComplain(out, errors, allAnswered && readOk ? ExitAnswered : ExitSomeFailed);
 }
 
 }  // namespace
@@ -98,10 +101,10 @@ int RunCalc(std::span<const std::string_view> arguments, int inputFd, int output
         return ExitUsage;
       case CommandLine::Action::Help:
         out.Append(HelpText());
-        return out.Flush() ? ExitAnswered : ExitSomeFailed;
+        return FlushOrComplain(out, errors, ExitAnswered);
       case CommandLine::Action::Version:
         out.Append(VersionText());
-        return out.Flush() ? ExitAnswered : ExitSomeFailed;
+        return FlushOrComplain(out, errors, ExitAnswered);
       case CommandLine::Action::Run:
         break;
     }

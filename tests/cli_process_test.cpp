@@ -334,6 +334,18 @@ TEST(SerioveCalc, ReportsRunningOutOfMemoryAndEndsCleanly) {
 #endif
 }
 
+TEST(SerioveCalc, ReportsAFullDiskWithStatusOne) {
+  const fs::path err = Tmp().Path() / "full.err";
+  for (const std::string args : {"4700", "--tsv 1 2", "--help", "--version"}) {
+    const std::string command =
+        "exec env LC_ALL=C '" SERIOVE_CALC_PATH "' " + args + " > /dev/full 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << args;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+    EXPECT_EQ(ReadFile(err), "seriove-calc: cannot write the output: No space left on device\n") << args;
+  }
+}
+
 // A locale whose decimal separator is ",", made in the scratch folder from
 // the de_DE source the locales package ships: nothing system-wide changes.
 class CommaLocale : public testing::Test {
