@@ -30,8 +30,8 @@ bool ValueAnswerer::Answer(std::string_view text, std::uint64_t lineNumber) {
     WriteFailure(e.what(), lineNumber);
     return false;
   }
-  // The writing below may allocate only inside FormatNumberText, on the
-  // first sight of a value; running out of memory there ends the run.
+  // The writing below allocates only when a number's text is first made;
+  // running out of memory there ends the run.
   if (form_ == OutputForm::Tsv) WriteRow(text, result);
   else WriteCaptions(result);
   return true;
