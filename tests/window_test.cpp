@@ -341,6 +341,33 @@ TEST_F(WindowTest, TabIntoTheEditSelectsAllButAClickPlacesTheCaret) {
   EXPECT_EQ(form->EditR->selectedText(), "");
 }
 
+// Whether the box is drawn with any pixel in the selection colour.
+bool ShowsSelection(TEdit* edit) {
+  const QImage image = edit->grab().toImage();
+  const QColor highlight = edit->palette().color(QPalette::Active, QPalette::Highlight);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, y) == highlight) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(WindowTest, SelectionShowsOnlyWhileTheEditHasTheFocus) {
+  ASSERT_EQ(form->EditR->selectedText(), "0");
+  EXPECT_TRUE(ShowsSelection(form->EditR));
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(form->EditR->selectedText(), "0") << "the selection itself is kept";
+  EXPECT_FALSE(ShowsSelection(form->EditR));
+  other.close();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_TRUE(ShowsSelection(form->EditR));
+}
+
 TEST_F(WindowTest, UnitClickRaisesOncePerChangeOnly) {
   QSignalSpy clicks(form->RGMeritko, &TRadioGroup::Click);
   struct Step {

@@ -1,6 +1,7 @@
 #include "tedit.h"
 
 #include <QFocusEvent>
+#include <QPalette>
 #include <limits>
 
 namespace seriove {
@@ -9,6 +10,14 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   // Qt caps a line edit at 32767 characters by default; a pasted text of any
   // length must reach the number reader whole.
   setMaxLength(std::numeric_limits<int>::max());
+  // The selection shows only while the box has the focus. Qt keeps the
+  // selection of a box whose window is inactive and draws it in the
+  // inactive colours; those colours are made the plain text colours.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Inactive, QPalette::Base));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   colours.color(QPalette::Inactive, QPalette::Text));
+  setPalette(colours);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
