@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Start-up probe: runs each program N times on the X display in $DISPLAY,
 alternating, and measures the time from process start to the MapNotify of its
-first top-level window, and its peak resident memory (VmHWM) once the window
+first top-level window, the CPU time it used until then, and its peak
+resident memory (VmHWM) once the window
 has had a moment to paint. Prints medians and the ratios against the first
 program (the yardstick), all from the same run.
 
@@ -30,6 +31,13 @@ def wait_for_map(dpy, deadline):
     raise RuntimeError("no window mapped in time")
 
 
+def cpu_seconds(pid):
+    # Time on a CPU so far, in nanoseconds: less sensitive to a busy machine
+    # than the wall-clock time.
+    with open(f"/proc/{pid}/schedstat") as stat:
+        return int(stat.read().split()[0]) / 1e9
+
+
 def peak_rss_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -45,12 +53,13 @@ def measure(dpy, program):
     process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         mapped = wait_for_map(dpy, time.monotonic() + TIMEOUT_S)
+        cpu = cpu_seconds(process.pid)
         time.sleep(SETTLE_S)
         rss = peak_rss_kib(process.pid)
     finally:
         process.terminate()
         process.wait()
-    return mapped - start, rss
+    return mapped - start, rss, cpu
 
 
 def main():
@@ -63,14 +72,15 @@ def main():
     for _ in range(runs):
         for name in programs:
             results[name].append(measure(dpy, name))
-    base_t = statistics.median(t for t, _ in results[bare])
-    base_m = statistics.median(m for _, m in results[bare])
+    def median(name, field):
+        return statistics.median(run[field] for run in results[name])
+
+    base_t, base_m, base_c = (median(bare, f) for f in range(3))
     for name in programs:
-        t = statistics.median(x for x, _ in results[name])
-        m = statistics.median(x for _, x in results[name])
-        print(f"{os.path.basename(name):24s} start→mapped median {t * 1000:7.1f} ms"
-              f" (x{t / base_t:.3f})   peak RSS median {m / 1024:6.1f} MiB"
-              f" (x{m / base_m:.3f}, {(m - base_m) / 1024:+.2f} MiB)")
+        t, m, c = (median(name, f) for f in range(3))
+        print(f"{os.path.basename(name):24s} start→mapped {t * 1000:6.1f} ms (x{t / base_t:.3f})"
+              f"  CPU until mapped {c * 1000:6.1f} ms (x{c / base_c:.3f})"
+              f"  peak RSS {m / 1024:5.1f} MiB (x{m / base_m:.3f}, {(m - base_m) / 1024:+.2f} MiB)")
 
 
 if __name__ == "__main__":
