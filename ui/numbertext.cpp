@@ -80,16 +80,31 @@ long double ParseNumberText(std::string_view text, char separator) {
     ++i;
   }
 
-  // M collects every mantissa digit. Once it overflows the text is refused
-  // whatever follows, so stop there: arithmetic on an infinity is slow on the
-  // x87 and a long text of digits would otherwise take seconds.
+  // M collects every mantissa digit. While it stays below 2^64 every x87
+  // step on it is exact, so whole-number arithmetic gives the same value
+  // faster; from there on each step is rounded to extended. Once M overflows
+  // the text is refused whatever follows, so stop there: arithmetic on an
+  // infinity is slow on the x87 and a long text of digits would otherwise
+  // take seconds.
+  constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+  std::uint64_t exactM = 0;
+  bool extended = false;
   long double m = 0.0L;
   bool tookMantissa = false;
   std::int64_t fractionDigits = 0;
   const auto takeDigit = [&] {
-    m = m * 10.0L;
-    m = m + static_cast<long double>(text[i] - '0');
-    if (std::isinf(m)) ThrowNotAFloat(text);
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    if (!extended && exactM <= kExactLimit) {
+      exactM = exactM * 10 + digit;
+    } else {
+      if (!extended) {
+        m = static_cast<long double>(exactM);
+        extended = true;
+      }
+      m = m * 10.0L;
+      m = m + static_cast<long double>(digit);
+      if (std::isinf(m)) ThrowNotAFloat(text);
+    }
     tookMantissa = true;
     ++i;
   };
@@ -102,6 +117,7 @@ long double ParseNumberText(std::string_view text, char separator) {
     fractionDigits = static_cast<std::int64_t>(i - fractionStart);
   }
   if (!tookMantissa) ThrowNotAFloat(text);
+  if (!extended) m = static_cast<long double>(exactM);
 
   int exponent = 0;
   if (at(i) == 'E' || at(i) == 'e') {
