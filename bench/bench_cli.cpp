@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "outputbuffer.h"
+#include "builtmodel.h"
 #include "pairmodel.h"
 #include "target.h"
 #include "valueanswerer.h"
@@ -32,14 +33,7 @@ using seriove::PairModel;
 
 constexpr int ValueCount = 1'000'000;
 
-const PairModel& Model() {
-  static const auto model = [] {
-    auto m = std::make_unique<PairModel>();
-    m->BuildTables();
-    return m;
-  }();
-  return *model;
-}
+const PairModel& Model() { return seriove::BuiltModel(); }
 
 // Two kinds of input. "typed": what people type for a resistance, one to
 // three significant digits from 0.01 to 10^9 ohm written out (4.7, 330,

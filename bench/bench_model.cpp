@@ -6,20 +6,14 @@
 #include <random>
 #include <vector>
 
+#include "builtmodel.h"
 #include "pairmodel.h"
 
 namespace {
 
 using seriove::PairModel;
 
-const PairModel& Model() {
-  static const auto model = [] {
-    auto m = std::make_unique<PairModel>();
-    m->BuildTables();
-    return m;
-  }();
-  return *model;
-}
+const PairModel& Model() { return seriove::BuiltModel(); }
 
 // About a thousand targets of every kind a user types: small values with
 // fractions, every decade, exact stock sums, negatives and far-off values.

@@ -15,6 +15,7 @@
 #include "errors.h"
 #include "numbertext.h"
 #include "outputbuffer.h"
+#include "builtmodel.h"
 #include "pairmodel.h"
 #include "resulttexts.h"
 #include "target.h"
@@ -23,14 +24,7 @@
 namespace seriove::cli {
 namespace {
 
-const PairModel& Model() {
-  static const auto model = [] {
-    auto m = std::make_unique<PairModel>();
-    m->BuildTables();
-    return m;
-  }();
-  return *model;
-}
+const PairModel& Model() { return seriove::BuiltModel(); }
 
 // An in-memory file standing in for standard output or standard error.
 class MemoryFile {

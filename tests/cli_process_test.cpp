@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builtmodel.h"
 #include "pairmodel.h"
 #include "target.h"
 
@@ -146,14 +147,7 @@ Outcome Calc(const std::vector<std::string>& arguments, std::optional<std::strin
   return outcome;
 }
 
-const PairModel& Model() {
-  static const auto model = [] {
-    auto m = std::make_unique<PairModel>();
-    m->BuildTables();
-    return m;
-  }();
-  return *model;
-}
+const PairModel& Model() { return seriove::BuiltModel(); }
 
 // What the window shows for the text in that unit, as one output line.
 std::string Captions(std::string_view text, std::uint8_t unit = 0, char separator = '.') {

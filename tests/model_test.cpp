@@ -7,20 +7,13 @@
 #include <random>
 #include <vector>
 
+#include "builtmodel.h"
 #include "pairmodel.h"
 
 namespace seriove {
 namespace {
 
-// One model for the whole program: the tables are large and constant.
-const PairModel& Model() {
-  static const auto model = [] {
-    auto m = std::make_unique<PairModel>();
-    m->BuildTables();
-    return m;
-  }();
-  return *model;
-}
+const PairModel& Model() { return seriove::BuiltModel(); }
 
 TEST(ValueTable, HoldsTheStockInSlotOrder) {
   const struct { int slot; float value; } cases[] = {
