@@ -29,6 +29,9 @@ int& BeforeApplication(int& argc) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {
   InitIconResource();
   setApplicationName(TitleFromFilePath(applicationFilePath(), QLocale::system()));
+  // Lets Wayland compositors match the window to its installed desktop entry
+  // and icon.
+  setDesktopFileName(QStringLiteral("cz.seriove.Seriove"));
   QIcon icon;
   for (const char* size : {"16", "32", "48"}) {
     icon.addFile(QStringLiteral(":/icons/mainicon-%1.xpm").arg(QLatin1String(size)));
