@@ -5,9 +5,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "commandline.h"
 #include "decimalseparator.h"
@@ -40,15 +42,34 @@ int FlushOrComplain(OutputBuffer& out, OutputBuffer& errors, int status) {
   return ExitSomeFailed;
 }
 
-// Reads the values line by line; false when reading failed.
+// Reads the values line by line; false when reading failed. The lines that
+// lie whole inside a chunk are answered in batches before the next read
+// reuses the chunk; a line cut by a chunk's end is answered on its own, as
+// its text lives only until the splitter moves on.
 bool AnswerLines(int inputFd, ValueAnswerer& answerer, OutputBuffer& out, OutputBuffer& errors,
                  bool& allAnswered) {
   LineSplitter splitter;
-  std::uint64_t lineNumber = 0;
-  const auto onLine = [&](std::string_view text) {
-    if (!answerer.Answer(text, ++lineNumber)) allAnswered = false;
+  std::uint64_t linesDone = 0;
+  std::vector<std::string_view> batch;
+  batch.reserve(ValueAnswerer::BatchSize);
+  const auto answerBatch = [&] {
+    if (batch.empty()) return;
+    if (!answerer.AnswerBatch(batch, linesDone + 1)) allAnswered = false;
+    linesDone += batch.size();
+    batch.clear();
   };
   auto chunk = std::make_unique<std::array<char, 1 << 16>>();
+  const char* const chunkBegin = chunk->data();
+  const char* const chunkEnd = chunk->data() + chunk->size();
+  const auto onLine = [&](std::string_view text) {
+    if (std::less_equal<>()(chunkBegin, text.data()) && std::less_equal<>()(text.data(), chunkEnd)) {
+      batch.push_back(text);
+      if (batch.size() == ValueAnswerer::BatchSize) answerBatch();
+    } else {
+      answerBatch();
+      if (!answerer.Answer(text, ++linesDone)) allAnswered = false;
+    }
+  };
   for (;;) {
     const ssize_t got = ::read(inputFd, chunk->data(), chunk->size());
     if (got < 0) {
@@ -58,6 +79,7 @@ bool AnswerLines(int inputFd, ValueAnswerer& answerer, OutputBuffer& out, Output
     }
     if (got == 0) break;
     splitter.Feed(std::string_view(chunk->data(), static_cast<std::size_t>(got)), onLine);
+    answerBatch();
     // A reader that went away: nothing more is worth computing.
     if (out.Failed()) return true;
   }
@@ -75,8 +97,7 @@ int Run(const CommandLine& commandLine, int inputFd, OutputBuffer& out, OutputBu
   bool allAnswered = true;
   bool readOk = true;
   if (!commandLine.values.empty()) {
-    for (const std::string_view value : commandLine.values)
-      if (!answerer.Answer(value, 0)) allAnswered = false;
+    allAnswered = answerer.AnswerBatch(commandLine.values, 0);
   } else {
     readOk = AnswerLines(inputFd, answerer, out, errors, allAnswered);
   }

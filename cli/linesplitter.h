@@ -1,8 +1,13 @@
 #pragma once
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace seriove::cli {
 
@@ -15,22 +20,34 @@ class LineSplitter {
   // and without one "\r" before it.
   template <class OnLine>
   void Feed(std::string_view chunk, OnLine&& onLine) {
-    while (!chunk.empty()) {
-      const void* found = std::memchr(chunk.data(), '\n', chunk.size());
-      if (found == nullptr) {
-        pending_.append(chunk);
-        return;
-      }
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data());
+    const char* const end = chunk.data() + chunk.size();
+    const char* lineStart = chunk.data();
+    const auto lineEnd = [&](const char* newline) {
+      const std::string_view text(lineStart, static_cast<std::size_t>(newline - lineStart));
       if (pending_.empty()) {
-        onLine(WithoutCarriageReturn(chunk.substr(0, length)));
+        onLine(WithoutCarriageReturn(text));
       } else {
-        pending_.append(chunk.substr(0, length));
+        pending_.append(text);
         onLine(WithoutCarriageReturn(pending_));
         Release();
       }
-      chunk.remove_prefix(length + 1);
+      lineStart = newline + 1;
+    };
+    const char* at = chunk.data();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the lines are short, and a call to memchr
+    // for each of them costs more than the search itself.
+    const __m128i newlines = _mm_set1_epi8('\n');
+    for (; end - at >= 16; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      for (auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newlines))); found != 0;
+           found &= found - 1)
+        lineEnd(at + std::countr_zero(found));
     }
+#endif
+    for (; at != end; ++at)
+      if (*at == '\n') lineEnd(at);
+    if (lineStart != end) pending_.append(lineStart, static_cast<std::size_t>(end - lineStart));
   }
 
   // A last line that has no "\n" still counts.

@@ -35,12 +35,23 @@ class OutputBuffer {
     std::memcpy(buffer_.data() + used_, padded, PaddedSize);
     used_ += length;
   }
+  // Room for `size` bytes (at most Capacity) written straight into the
+  // buffer; Commit takes the end of what was written there.
+  [[nodiscard]] char* Room(std::size_t size) {
+    if (Capacity - used_ < size) Flush();
+    return buffer_.data() + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
   void Append(char c) {
     if (used_ == Capacity) Flush();
     buffer_[used_++] = c;
   }
   void EndLine() {
     Append('\n');
+    LineDone();
+  }
+  // After a line's "\n" was written through Room.
+  void LineDone() {
     if (lineMode_) Flush();
   }
 

@@ -2,6 +2,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <set>
 #include <bit>
 #include <csignal>
 #include <cmath>
@@ -317,6 +321,149 @@ TEST(OutputBuffer, RemembersAFailedWrite) {
   }
   std::signal(SIGPIPE, previous);
   ::close(ends[1]);
+}
+
+// The same texts through AnswerBatch: the lines, the messages and their
+// order, and the answer about failures must be those of Answer one by one.
+Answered AnswerAsBatch(const std::vector<std::string>& texts, std::uint8_t unit, OutputForm form, char separator,
+                       bool numberLines) {
+  MemoryFile out, errors;
+  Answered result;
+  {
+    OutputBuffer outBuffer(out.Fd(), false), errorBuffer(errors.Fd(), true);
+    ValueAnswerer answerer(Model(), separator, unit, form, outBuffer, errorBuffer);
+    answerer.WriteHeader();
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    result.answered.push_back(answerer.AnswerBatch(views, numberLines ? 1 : 0));
+  }
+  result.out = out.Text();
+  result.errors = errors.Text();
+  return result;
+}
+
+TEST(ValueAnswerer, AnswersABatchAsItAnswersEachValue) {
+  using namespace std::string_literals;
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> exponent(-3.0, 13.0);
+  std::uniform_int_distribution<int> kind(0, 19);
+  std::vector<std::string> texts;
+  // More than two rounds of a batch, with failures of every kind between.
+  for (int k = 0; k < 2 * static_cast<int>(ValueAnswerer::BatchSize) + 77; ++k) {
+    switch (kind(random)) {
+      case 0: texts.push_back("abc"); break;
+      case 1: texts.push_back(""); break;
+      case 2: texts.push_back("1e39"); break;
+      case 3: texts.push_back("5\0\t1"s); break;
+      case 4: texts.push_back(std::string(300, ' ') + "4.7\t"); break;
+      case 5: texts.push_back(std::string(200, ' ') + "47"); break;
+      case 6: texts.push_back("-" + std::to_string(std::pow(10.0, exponent(random)))); break;
+      default: texts.push_back(std::to_string(std::pow(10.0, exponent(random))));
+    }
+  }
+  for (const OutputForm form : {OutputForm::Captions, OutputForm::Tsv})
+    for (const char separator : {'.', ','})
+      for (std::uint8_t unit = 0; unit < 3; ++unit)
+        for (const bool numberLines : {false, true}) {
+          const Answered each = AnswerAll(texts, unit, form, separator, numberLines);
+          const Answered batch = AnswerAsBatch(texts, unit, form, separator, numberLines);
+          const bool allAnswered = std::find(each.answered.begin(), each.answered.end(), false) == each.answered.end();
+          EXPECT_EQ(batch.answered, std::vector<bool>{allAnswered});
+          EXPECT_FALSE(allAnswered);
+          EXPECT_TRUE(batch.out == each.out) << "unit " << int{unit} << " separator " << separator;
+          EXPECT_EQ(batch.errors, each.errors);
+        }
+  const std::vector<std::string> good = {"4.7", "330"};
+  EXPECT_EQ(AnswerAsBatch(good, 0, OutputForm::Captions, '.', true).answered, std::vector<bool>{true});
+  EXPECT_EQ(AnswerAsBatch({}, 0, OutputForm::Tsv, '.', true).out, "value\tunit\tr1\tr2\terror\n");
+}
+
+TEST(ValueAnswerer, WritesNumbersOfEveryLengthAsTheWindowAndTheRowsDo) {
+  // Targets across the stock's reach and beyond it, so that the errors have
+  // every number of digits from 1 to 8 (written digit by digit) and more
+  // (written through the text memory), and every stock value turns up.
+  std::vector<std::string> texts;
+  std::mt19937 random(8);
+  std::uniform_real_distribution<double> exponent(0.0, 12.0);
+  for (int k = 0; k < 4000; ++k) texts.push_back(std::to_string(std::llround(std::pow(10.0, exponent(random)))));
+  for (int i = 1; i <= StockSize; ++i) texts.push_back(std::to_string(std::lround(Model().Value(i) * 2)));
+  for (const char* text : {"-5", "-0", "0", "-3000000000", "1e20", "nan"}) texts.push_back(text);
+  std::set<std::size_t> errorLengths;
+  std::set<float> stockSeen;
+  std::string captions, rows = "value\tunit\tr1\tr2\terror\n";
+  std::vector<std::string> answerable;
+  for (const std::string& text : texts) {
+    try {
+      const PairResult result = Model().FindPair(TargetFromText(text, 0, '.'));
+      captions += WindowLine(text, 0, '.');
+      std::array<char, 64> a, b, e;
+      rows += text + "\tOhm\t" + std::string(ExactDecimal(result.R1, a)) + "\t" +
+              std::string(ExactDecimal(result.R2, b)) + "\t" + std::string(ExactDecimal(result.Error, e)) + "\n";
+      errorLengths.insert(ExactDecimal(result.Error, e).size());
+      stockSeen.insert(result.R1);
+      stockSeen.insert(result.R2);
+      answerable.push_back(text);
+    } catch (const Exception&) {
+    }
+  }
+  for (std::size_t length = 1; length <= 10; ++length) EXPECT_EQ(errorLengths.count(length), 1u) << length;
+  EXPECT_GE(stockSeen.size(), 180u);
+  EXPECT_TRUE(AnswerAll(answerable, 0, OutputForm::Captions).out == captions);
+  EXPECT_TRUE(AnswerAll(answerable, 0, OutputForm::Tsv).out == rows);
+  const std::vector<std::string_view> views(answerable.begin(), answerable.end());
+  MemoryFile out, errors;
+  {
+    OutputBuffer outBuffer(out.Fd(), false), errorBuffer(errors.Fd(), true);
+    ValueAnswerer answerer(Model(), '.', 0, OutputForm::Captions, outBuffer, errorBuffer);
+    EXPECT_TRUE(answerer.AnswerBatch(views, 1));
+  }
+  EXPECT_TRUE(out.Text() == captions);
+}
+
+TEST(ParseNumberText, ShortTextsReadAsTheFullReaderReadsThem) {
+  // A leading space sends a text past the short-text reader to the full
+  // one, which skips the space: both must give the same extended value, to
+  // the sign of zero, or both refuse the text.
+  std::mt19937_64 random(1215);
+  const auto digits = [&random](int count) {
+    std::string text;
+    for (int d = 0; d < count; ++d) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  const std::string odd[] = {"", " ", "x", std::string(1, '\0'), ".", ",", "e", "+", "-", "E"};
+  int read = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const char separator = random() % 2 == 0 ? '.' : ',';
+    std::string text;
+    if (random() % 3 == 0) text += random() % 2 == 0 ? "-" : "+";
+    text += digits(static_cast<int>(random() % 12));
+    if (random() % 2 == 0) text += separator + digits(static_cast<int>(random() % 12));
+    if (random() % 2 == 0) {
+      text += random() % 2 == 0 ? "e" : "E";
+      if (random() % 2 == 0) text += random() % 2 == 0 ? "-" : "+";
+      text += digits(static_cast<int>(random() % 5));
+    }
+    if (random() % 8 == 0) text.insert(random() % (text.size() + 1), odd[random() % std::size(odd)]);
+    long double shortValue = 0.0L, fullValue = 0.0L;
+    std::optional<std::string> shortRefusal, fullRefusal;
+    try {
+      shortValue = ParseNumberText(text, separator);
+    } catch (const EConvertError& e) {
+      shortRefusal = e.Message();
+    }
+    try {
+      fullValue = ParseNumberText(" " + text, separator);
+    } catch (const EConvertError& e) {
+      fullRefusal = e.Message();
+    }
+    ASSERT_EQ(shortRefusal.has_value(), fullRefusal.has_value()) << text;
+    if (shortRefusal) {
+      ASSERT_EQ(*shortRefusal, "'" + text + "' is not a valid floating point value") << text;
+      continue;
+    }
+    ++read;
+    ASSERT_TRUE(std::memcmp(&shortValue, &fullValue, 10) == 0) << text;
+  }
+  EXPECT_GT(read, 100000);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,25 @@ TEST(LineSplitter, HandsOnWholeLinesWithoutCopyingThem) {
   std::vector<const char*> starts;
   splitter.Feed(chunk, [&starts](std::string_view line) { starts.push_back(line.data()); });
   EXPECT_EQ(starts, (std::vector<const char*>{chunk.data(), chunk.data() + 3}));
+}
+
+TEST(LineSplitter, FindsEveryLineEndInLongChunksOfShortLines) {
+  // Many short lines, so that line ends fall at every place of the sixteen
+  // bytes searched at once and at the chunks' ends.
+  std::mt19937 random(16);
+  std::string input;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 3000; ++k) {
+    std::string line(random() % 40, 'x');
+    for (char& c : line) c = "0123456789.e-\r \t"[random() % 16];
+    const bool crlf = random() % 7 == 0;
+    input += line + (crlf ? "\r\n" : "\n");
+    if (!crlf && !line.empty() && line.back() == '\r') line.pop_back();
+    expected.push_back(line);
+  }
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                                  std::size_t{100}, std::size_t{4093}, input.size()})
+    EXPECT_EQ(Split(input, piece), expected) << "pieces of " << piece;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -236,6 +237,33 @@ TEST(SerioveCalc, ReportsEachFailingLineWithItsNumberAndGoesOn) {
             "seriove-calc: line 4: Floating point overflow.\n"
             "seriove-calc: line 5: ' 1,5 ' is not a valid floating point value.\n"
             "seriove-calc: line 6: '\t5' is not a valid floating point value.\n");
+}
+
+TEST(SerioveCalc, KeepsLineNumbersAndOrderAcrossBatchesAndChunks) {
+  // Enough lines for many batches and chunks, so that lines are cut by
+  // chunk ends; failures and lines longer than a chunk at scattered places.
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> mantissa(1, 999999), scale(-3, 6), kind(0, 199);
+  std::string input, expectedOut, expectedErrors;
+  for (int line = 1; line <= 60000; ++line) {
+    std::string text = std::to_string(mantissa(random)) + "e" + std::to_string(scale(random));
+    const int k = line % 5000 == 17 ? 1 : line % 5000 == 2500 ? 2 : kind(random);
+    if (k == 0) text = "x" + text;
+    if (k == 1) text = std::string(70000 + line % 3, ' ') + text;
+    if (k == 2) text = "0." + std::string(70000, '0') + "5";
+    if (k == 3) text += '\r';
+    input += text + "\n";
+    if (k == 0) {
+      expectedErrors += "seriove-calc: line " + std::to_string(line) + ": '" + text +
+                        "' is not a valid floating point value.\n";
+    } else {
+      expectedOut += Captions(k == 3 ? text.substr(0, text.size() - 1) : text);
+    }
+  }
+  const Outcome got = Calc({}, input);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_TRUE(got.out == expectedOut) << "the answers differ";
+  EXPECT_EQ(got.errors, expectedErrors);
 }
 
 TEST(SerioveCalc, ReportsFailingArgumentsWithoutALineNumber) {
