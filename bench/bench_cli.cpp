@@ -147,18 +147,24 @@ void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, bo
 }
 
 // The same per-value work inside this process, from lines already in
-// memory: what is left when start-up and reading are taken away.
+// memory, in batches as the tool answers them: what is left when start-up
+// and reading are taken away.
 void BM_AnswerMillionInProcess(benchmark::State& state, const std::string& input) {
   const std::string& lines = AllInputs().Get(input).lines;
   const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::vector<std::string_view> batch;
   for (auto _ : state) {
     seriove::cli::OutputBuffer out(devNull, false), errors(devNull, true);
     seriove::cli::ValueAnswerer answerer(Model(), '.', 0, seriove::cli::OutputForm::Captions, out, errors);
     std::string_view rest = lines;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
-      answerer.Answer(rest.substr(0, end), 0);
+      batch.push_back(rest.substr(0, end));
       rest.remove_prefix(end + 1);
+      if (batch.size() == seriove::cli::ValueAnswerer::BatchSize || rest.empty()) {
+        answerer.AnswerBatch(batch, 1);
+        batch.clear();
+      }
     }
   }
   ::close(devNull);

@@ -103,8 +103,8 @@ constexpr std::size_t kShortTextLimit = 19;
       ++p;
     }
     const char* const exponentStart = p;
-    while (p != end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
-    if (p == exponentStart || p - exponentStart > 3) return false;
+    while (p != end && IsDigit(*p) && p - exponentStart < 3) exponent = exponent * 10 + (*p++ - '0');
+    if (p == exponentStart || (p != end && IsDigit(*p))) return false;
     if (exponentNegative) exponent = -exponent;
   }
   if (p != end) return false;
