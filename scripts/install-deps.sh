@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   locales
+  fonts-dejavu-core  # the sans-serif face the window layout is measured with
   xvfb python3-xlib  # scripts/bench-startup.sh
 )
 
