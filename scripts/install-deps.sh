@@ -11,7 +11,9 @@ packages=(
   desktop-file-utils appstream
   locales
   fonts-dejavu-core  # the sans-serif face the window layout is measured with
-  xvfb python3-xlib  # scripts/bench-startup.sh
+  xvfb python3-xlib  # scripts/bench-startup.sh and the package test
+  mandoc             # the manual pages' lint test
+  dpkg-dev file binutils lintian  # scripts/package.sh: cpack -G DEB and its check
 )
 
 missing=()

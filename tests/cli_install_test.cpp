@@ -43,6 +43,14 @@ class StagedInstall : public testing::Test {
   }
   [[nodiscard]] std::string Log() const { return ReadFile(stage_ / "install.log"); }
 
+  // The text of a gzip file, through the gzip that packagers use.
+  [[nodiscard]] std::string Gunzip(const fs::path& path) const {
+    const fs::path out = stage_ / "gunzipped";
+    const std::string command = "gzip -dc '" + path.string() + "' > '" + out.string() + "'";
+    if (std::system(command.c_str()) != 0) return "(not a gzip file: " + path.string() + ")";
+    return ReadFile(out);
+  }
+
   fs::path stage_;
 };
 
@@ -66,8 +74,16 @@ TEST_F(StagedInstall, PutsEveryFileWhereGnuInstallDirsSays) {
   const fs::path calc = usr / "bin/seriove-calc";
   ASSERT_TRUE(fs::is_regular_file(calc)) << Log();
   EXPECT_NE(fs::status(calc).permissions() & fs::perms::owner_exec, fs::perms::none);
-  EXPECT_EQ(ReadFile(usr / "share/man/man1/seriove-calc.1"),
+  EXPECT_EQ(Gunzip(usr / "share/man/man1/seriove-calc.1.gz"),
             ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "cli/seriove-calc.1"));
+
+  // The documents go with every install, not only with the package.
+  const fs::path doc = usr / "share/doc/seriove";
+  for (const char* name : {"README.md", "NEWS", "LICENSE"})
+    EXPECT_EQ(ReadFile(doc / name), ReadFile(fs::path(SERIOVE_SOURCE_DIR) / name)) << name;
+  EXPECT_EQ(ReadFile(doc / "copyright"), ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "packaging/copyright"));
+  EXPECT_EQ(Gunzip(doc / "changelog.Debian.gz"),
+            ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "packaging/changelog"));
 
   // The installed tool works from where it landed.
   const std::string version = (stage_ / "version.txt").string();
@@ -76,6 +92,7 @@ TEST_F(StagedInstall, PutsEveryFileWhereGnuInstallDirsSays) {
 
   const std::vector<fs::path> desktopFiles = {
       "bin/seriove",
+      "share/man/man1/seriove.1.gz",
       "share/applications/cz.seriove.Seriove.desktop",
       "share/metainfo/cz.seriove.Seriove.metainfo.xml",
       "share/icons/hicolor/scalable/apps/cz.seriove.Seriove.svg",
@@ -87,6 +104,8 @@ TEST_F(StagedInstall, PutsEveryFileWhereGnuInstallDirsSays) {
     EXPECT_EQ(fs::is_regular_file(usr / file), WithGui) << file << (WithGui ? " missing" : " installed without the window");
   if (!WithGui) return;
 
+  EXPECT_EQ(Gunzip(usr / "share/man/man1/seriove.1.gz"),
+            ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "app/seriove.1"));
   EXPECT_EQ(ReadFile(usr / "share/applications/cz.seriove.Seriove.desktop"),
             ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "resources/cz.seriove.Seriove.desktop"));
   EXPECT_EQ(ReadFile(usr / "share/metainfo/cz.seriove.Seriove.metainfo.xml"),
@@ -104,7 +123,7 @@ TEST_F(StagedInstall, PutsEveryFileWhereGnuInstallDirsSays) {
 TEST_F(StagedInstall, FollowsTheChosenPrefixAndNothingElse) {
   ASSERT_EQ(Install("/opt/seriove"), 0) << Log();
   EXPECT_TRUE(fs::is_regular_file(stage_ / "opt/seriove/bin/seriove-calc")) << Log();
-  EXPECT_TRUE(fs::is_regular_file(stage_ / "opt/seriove/share/man/man1/seriove-calc.1"));
+  EXPECT_TRUE(fs::is_regular_file(stage_ / "opt/seriove/share/man/man1/seriove-calc.1.gz"));
   // Everything stays under the prefix inside the stage.
   for (const auto& entry : fs::directory_iterator(stage_)) {
     const std::string name = entry.path().filename().string();
