@@ -35,33 +35,18 @@ std::size_t FirstNotBelow(std::size_t n, Below below) {
   return first;
 }
 
-// x - y as an unevaluated sum hi + lo of two doubles, exactly (Knuth's
-// TwoSum). For singles x and y the difference is nearly always exact in
-// double and lo is 0; far apart, it is not, and lo keeps what hi lost, so
-// that two misses compare exactly all the same.
-struct ExactDifference {
-  double hi = 0.0;
-  double lo = 0.0;
-};
-
-ExactDifference Difference(double x, double y) {
-  const double hi = x - y;
-  if (!std::isfinite(hi)) return {hi, 0.0};
-  const double yPart = hi - x;
-  const double xPart = hi - yPart;
-  return {hi, (x - xPart) + (-y - yPart)};
-}
-
 // Whether a target's miss to the sum below it is not greater than its miss
-// to the sum above: then the lower sum ranks first.
+// to the sum above, so that the lower sum ranks first. The misses are
+// compared in double, which decides as the exact misses do: a difference of
+// two singles is exact in double unless one is below 2^-29 of the other, and
+// the miss above is then far the greater, or the miss below (T minus a tiny
+// sum) rounds at most to T itself. The miss above is a multiple of T's last
+// place, so it equals that rounded miss only when it is T, which the exact
+// miss below is less than: the lower sum ranks first either way.
 bool BelowComesFirst(float target, float below, float above) {
   const double missBelow = static_cast<double>(target) - static_cast<double>(below);
   const double missAbove = static_cast<double>(above) - static_cast<double>(target);
-  if (missBelow != missAbove) return missBelow < missAbove;
-  // Equal in double, perhaps only after rounding.
-  const ExactDifference exactBelow = Difference(target, below);
-  const ExactDifference exactAbove = Difference(above, target);
-  return exactBelow.lo <= exactAbove.lo;
+  return missBelow <= missAbove;
 }
 
 }  // namespace
