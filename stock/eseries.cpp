@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eseries.h"
 
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
-#include <string>
-#include <system_error>
 
 namespace seriove {
 
@@ -38,14 +34,16 @@ constexpr std::array<std::uint16_t, 192> E192Figures = {
 // Decades 10^0 .. 10^6 in full, then the first value of 10^7.
 constexpr int FullDecades = 7;
 
-// figures * 10^exponent as the nearest single: from_chars rounds the exact
-// decimal once, where a product or quotient in binary would round twice.
+// figures * 10^exponent as the nearest single. The figures and every whole
+// power of ten used here are exact singles, and one IEEE operation rounds its
+// exact result once: dividing by 100 gives the single nearest 4.7 where
+// multiplying by a rounded 0.01 would not. Products stay below 2^24 and are
+// exact.
 float NearestSingle(unsigned figures, int exponent) {
-  const std::string text = std::to_string(figures) + 'e' + std::to_string(exponent);
-  float value = 0.0f;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) std::abort();  // our own text
-  return value;
+  float power = 1.0f;
+  for (int k = 0; k < (exponent < 0 ? -exponent : exponent); ++k) power *= 10.0f;
+  const auto value = static_cast<float>(figures);
+  return exponent < 0 ? value / power : value * power;
 }
 
 std::vector<float> Expand(std::span<const std::uint16_t> figures, std::size_t step, int figureExponent) {
