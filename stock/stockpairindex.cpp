@@ -11,9 +11,11 @@ namespace seriove {
 
 namespace {
 
-// About this many pairs to a region: sorting one stays within the first-level
-// cache, and an answer near a region's edge pays little for its neighbour.
-constexpr std::size_t RegionPairs = 4096;
+// About this many pairs to a region. Measured on E192 (bench_stock): 4096
+// made a first answer ten times dearer, its buffers large enough for the
+// allocator to hand fresh pages to every build; 1024 made the whole index
+// dearer for little gain on the first answer.
+constexpr std::size_t RegionPairs = 2048;
 
 // The radix sort's digit: a 2048-entry count table fits the cache beside the data.
 constexpr int DigitBits = 11;
