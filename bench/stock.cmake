@@ -1,0 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Other stocks against the built-in one, in one program so one run gives both
+# sides of each ratio.
+seriove_add_bench(bench_stock ${CMAKE_CURRENT_LIST_DIR}/bench_stock.cpp)
+target_link_libraries(bench_stock PRIVATE seriove_stock seriove_model)

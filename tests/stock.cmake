@@ -1,0 +1,8 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The standard series, stock files, the pair index of any stock and the
+# shortest number texts.
+seriove_add_test(stock_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/stock_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stockpairindex_test.cpp
+  LIBS seriove_stock)
