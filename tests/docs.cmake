@@ -15,3 +15,7 @@ add_test(NAME desktop_metadata_agrees
     -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DPROJECT_VERSION=${PROJECT_VERSION}
     -P ${CMAKE_CURRENT_LIST_DIR}/desktop_metadata_agrees.cmake)
+
+add_test(NAME every_file_names_its_licence
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -P ${CMAKE_CURRENT_LIST_DIR}/licence_headers.cmake)
