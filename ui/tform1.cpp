@@ -1,7 +1,10 @@
 #include "tform1.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -45,6 +48,13 @@ constexpr QSize OuterSize{546, 204};
   return font;
 }
 
+void SetDescription(QWidget* control, const QString& description) {
+  // Qt 6.4 stores the description without telling the accessibility bridge.
+  control->setAccessibleDescription(description);
+  QAccessibleEvent changed(control, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
 }  // namespace
 
 TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSeparator(separator) {
@@ -69,6 +79,22 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
     QWidget::setTabOrder(previous, RGMeritko->Item(i));
     previous = RGMeritko->Item(i);
   }
+  // Without a mouse, Tab reaches no unit until one is checked; these keys
+  // check one from anywhere in the window, and leave the captions unmarked.
+  const std::array<Qt::Key, 3> unitKeys = {Qt::Key_O, Qt::Key_K, Qt::Key_M};
+  for (int i = 0; i < RGMeritko->ItemCount() && i < static_cast<int>(unitKeys.size()); ++i) {
+    RGMeritko->SetAccessKey(i, QKeySequence(Qt::ALT | unitKeys[static_cast<std::size_t>(i)]));
+  }
+  RGMeritko->setAccessibleDescription(QStringLiteral("Alt+O: Ohm, Alt+K: kOhm, Alt+M: MOhm"));
+  // A value can be selected with the mouse and copied; the labels still
+  // never take the focus.
+  for (QLabel* label : {LabelR1, LabelR2, LabelChyba}) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFocusPolicy(Qt::NoFocus);
+  }
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    focusWatch = connect(application, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+  }
 
   move(OuterTopLeft);
   ApplyFontsAndScaling();
@@ -77,6 +103,12 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
   // The first activation gives the edit box the focus with its text selected,
   // so the first key typed replaces the "0".
   EditR->selectAll();
+}
+
+TForm1::~TForm1() {
+  // QWidget's destructor moves the focus while it deletes the controls, after
+  // this object's own members are gone.
+  disconnect(focusWatch);
 }
 
 void TForm1::ApplyFontsAndScaling() {
@@ -121,6 +153,51 @@ void TForm1::BtnR1R2Click() {
   SetCaption(LabelR1, QString::fromStdString(captions[0]));
   SetCaption(LabelR2, QString::fromStdString(captions[1]));
   SetCaption(LabelChyba, QString::fromStdString(captions[2]));
+}
+
+QString TForm1::ResultsText() const {
+  return LabelR1->text() + QStringLiteral("; ") + LabelR2->text() + QStringLiteral("; ") +
+         LabelChyba->text();
+}
+
+// The results appear in labels that never have the focus, so a screen reader
+// says nothing of them, and Qt 6.4 has no call to make it speak. Readers do
+// speak a change of the focused control's description at once, so the
+// results become that description. The reader speaks a description only
+// when it differs from the last one it heard from that control: the
+// description is emptied first, so a repeated result is spoken again.
+void TForm1::AnnounceResults() {
+  QWidget* control = focusWidget();
+  if (control != nullptr && QApplication::focusWidget() == control) {
+    Announce(control);
+    return;
+  }
+  // After an error box the focus comes back only once the window system has
+  // re-activated the window; a reader ignores a change on any other control.
+  announcementPending = true;
+}
+
+void TForm1::Announce(QWidget* control) {
+  announcementPending = false;
+  if (describedControl != control) {
+    RestoreDescription();
+    describedControl = control;
+    ownDescription = control->accessibleDescription();
+  }
+  SetDescription(control, QString());
+  SetDescription(control, ResultsText());
+}
+
+void TForm1::RestoreDescription() {
+  if (describedControl) SetDescription(describedControl, ownDescription);
+  describedControl = nullptr;
+}
+
+void TForm1::FocusChanged(QWidget* old, QWidget* now) {
+  // Results that stay in a description would be read out again, stale, the
+  // next time the control gets the focus.
+  if (old != nullptr && old == describedControl) RestoreDescription();
+  if (announcementPending && now != nullptr && now->window() == this) Announce(now);
 }
 
 void TForm1::SetCaption(QLabel* label, const QString& caption) {
