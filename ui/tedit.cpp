@@ -30,6 +30,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   // (32767 by default) would cut a pasted text.
   setMaxLength(std::numeric_limits<int>::max());
   setValidator(new LengthValidator(MaxLength, this));
+  // Every edit passes the validator, setText included, so this is told once
+  // per refused edit however it came.
   connect(this, &QLineEdit::inputRejected, this, &TEdit::Refused);
   connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
   connect(this, &TEdit::Refused, this, [] { QApplication::beep(); });
@@ -46,13 +48,13 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 void TEdit::TextChanged(const QString& text) {
   // Typing, pasting and dropping pass the validator, which undoes a refused
   // edit before anything is drawn. setText (from code, or from a screen
-  // reader's editable-text interface) bypasses it, so a text that came that
-  // way is put back here, before the next paint would lay it out.
+  // reader's editable-text interface) is checked too but keeps the text, so
+  // a text that came that way is put back here, before the next paint would
+  // lay it out.
   if (text.size() <= MaxLength) {
     acceptedText = text;
     return;
   }
-  emit Refused();
   setText(acceptedText);
 }
 

@@ -1,6 +1,5 @@
 #include "tform1.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -46,13 +45,6 @@ constexpr QSize OuterSize{546, 204};
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixels);
   return font;
-}
-
-void SetDescription(QWidget* control, const QString& description) {
-  // Qt 6.4 stores the description without telling the accessibility bridge.
-  control->setAccessibleDescription(description);
-  QAccessibleEvent changed(control, QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&changed);
 }
 
 }  // namespace
@@ -184,12 +176,13 @@ void TForm1::Announce(QWidget* control) {
     describedControl = control;
     ownDescription = control->accessibleDescription();
   }
-  SetDescription(control, QString());
-  SetDescription(control, ResultsText());
+  // setAccessibleDescription tells the accessibility bridge of each change.
+  control->setAccessibleDescription(QString());
+  control->setAccessibleDescription(ResultsText());
 }
 
 void TForm1::RestoreDescription() {
-  if (describedControl) SetDescription(describedControl, ownDescription);
+  if (describedControl) describedControl->setAccessibleDescription(ownDescription);
   describedControl = nullptr;
 }
 
