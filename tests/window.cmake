@@ -10,6 +10,11 @@ seriove_add_test(window_test
   LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
 
+seriove_add_test(window_theme_test
+  SOURCES window_theme_test.cpp window_fixture.h
+  LIBS seriove_app Qt6::Test
+  PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 60)
+
 # Switches accessibility on through Qt's platform interface, which a desktop
 # leaves to the screen reader's bus; hence Qt's private headers
 # (Qt6::GuiPrivate comes with Qt6::Gui when they are installed).
