@@ -4,6 +4,7 @@
 #include <fenv.h>
 #include <fpu_control.h>
 
+#include <QFile>
 #include <QWidget>
 #include <QtCore/qlibraryinfo.h>
 #include <cmath>
@@ -56,6 +57,23 @@ TEST(Title, LowerCaseFollowsTheLocale) {
   EXPECT_EQ(TitleFromFilePath("/x/TITLE", QLocale(QLocale::Turkish)),
             QString::fromUtf8("T\xC4\xB1tle"));
   EXPECT_EQ(TitleFromFilePath("/x/TITLE", QLocale(QLocale::English)), "Title");
+}
+
+// Task bars that match windows to desktop entries by their X11 class find
+// the entry only if it names the class that Qt gives the window: the
+// application name (the title) of the program that Exec starts.
+TEST(Title, IsTheWindowClassThatTheDesktopEntryNames) {
+  QFile entry(QStringLiteral(SERIOVE_DESKTOP_ENTRY));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+  QString exec;
+  QString windowClass;
+  while (!entry.atEnd()) {
+    const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+    if (line.startsWith(QLatin1String("Exec="))) exec = line.mid(5).section(QLatin1Char(' '), 0, 0);
+    if (line.startsWith(QLatin1String("StartupWMClass="))) windowClass = line.mid(15);
+  }
+  EXPECT_EQ(exec, QStringLiteral(SERIOVE_PROGRAM_NAME));
+  EXPECT_EQ(windowClass, TitleFromFilePath(QStringLiteral("/usr/bin/") + exec, QLocale::system()));
 }
 
 TEST(Title, IsAtMost255Characters) {

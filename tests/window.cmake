@@ -48,3 +48,6 @@ seriove_add_test(app_test
   SOURCES app_test.cpp window_fixture.h
   LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
+target_compile_definitions(app_test PRIVATE
+  SERIOVE_DESKTOP_ENTRY="${PROJECT_SOURCE_DIR}/resources/cz.seriove.Seriove.desktop"
+  SERIOVE_PROGRAM_NAME="$<TARGET_FILE_NAME:seriove>")
