@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "apptitle.h"
+#include "mainicon.h"
 #include "errorguard.h"
 #include "errors.h"
 #include "startupfailure.h"
@@ -74,6 +75,25 @@ TEST(Title, IsTheWindowClassThatTheDesktopEntryNames) {
   }
   EXPECT_EQ(exec, QStringLiteral(SERIOVE_PROGRAM_NAME));
   EXPECT_EQ(windowClass, TitleFromFilePath(QStringLiteral("/usr/bin/") + exec, QLocale::system()));
+}
+
+// ---- icon ------------------------------------------------------------------
+
+TEST(MainIcon, CompiledInImagesAreTheDrawingsPixelForPixel) {
+  const QIcon icon = MainIcon();
+  for (const int size : {16, 32, 48}) {
+    SCOPED_TRACE(size);
+    const QString file = QStringLiteral(SERIOVE_ICON_DIR "/mainicon-%1.xpm").arg(size);
+    const QImage drawn = QImage(file, "XPM").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(drawn.isNull()) << file.toStdString();
+    const QImage compiled = MainIconImage(size).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(compiled.size(), QSize(size, size));
+    EXPECT_EQ(compiled, drawn);
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+    EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32), drawn);
+  }
+  EXPECT_TRUE(MainIconImage(24).isNull());
+  EXPECT_EQ(QApplication::windowIcon().availableSizes(), icon.availableSizes());
 }
 
 TEST(Title, IsAtMost255Characters) {

@@ -50,4 +50,5 @@ seriove_add_test(app_test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
 target_compile_definitions(app_test PRIVATE
   SERIOVE_DESKTOP_ENTRY="${PROJECT_SOURCE_DIR}/resources/cz.seriove.Seriove.desktop"
-  SERIOVE_PROGRAM_NAME="$<TARGET_FILE_NAME:seriove>")
+  SERIOVE_PROGRAM_NAME="$<TARGET_FILE_NAME:seriove>"
+  SERIOVE_ICON_DIR="${PROJECT_SOURCE_DIR}/resources/icons")
