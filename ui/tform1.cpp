@@ -10,6 +10,7 @@
 #include <array>
 
 #include "numbertext.h"
+#include "spokendescription.h"
 #include "target.h"
 #include "tbutton.h"
 #include "tedit.h"
@@ -176,13 +177,12 @@ void TForm1::Announce(QWidget* control) {
     describedControl = control;
     ownDescription = control->accessibleDescription();
   }
-  // setAccessibleDescription tells the accessibility bridge of each change.
-  control->setAccessibleDescription(QString());
-  control->setAccessibleDescription(ResultsText());
+  SetSpokenDescription(control, QString());
+  SetSpokenDescription(control, ResultsText());
 }
 
 void TForm1::RestoreDescription() {
-  if (describedControl) describedControl->setAccessibleDescription(ownDescription);
+  if (describedControl) SetSpokenDescription(describedControl, ownDescription);
   describedControl = nullptr;
 }
 
