@@ -199,18 +199,22 @@ TEST_F(WindowTest, ResultLabelsCanBeSelectedWithTheMouseButNeverTakeTheFocus) {
   form->EditR->setFocus(Qt::TabFocusReason);
   for (QLabel* label : {form->LabelR1, form->LabelR2, form->LabelChyba}) {
     SCOPED_TRACE(label->objectName().toStdString());
-    // Looks exactly like a plain label with the same text.
+    const QPoint left(1, label->height() / 2);
+    const QPoint right(label->width() - 1, label->height() / 2);
+    QTest::mousePress(label, Qt::LeftButton, {}, left);
+    QTest::mouseMove(label, right);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, right);
+    EXPECT_EQ(label->selectedText(), label->text());
+    // A click clears the selection; the label then looks exactly as a plain
+    // label with the same text.
+    QTest::mouseClick(label, Qt::LeftButton, {}, left);
+    EXPECT_EQ(label->selectedText(), "");
     QLabel plain(label->text(), label->parentWidget());
     plain.setFont(label->font());
     plain.setAutoFillBackground(true);
     plain.adjustSize();
     EXPECT_EQ(plain.size(), label->size());
     EXPECT_EQ(plain.grab().toImage(), label->grab().toImage());
-
-    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, label->height() / 2));
-    QTest::mouseMove(label, QPoint(label->width() - 1, label->height() / 2));
-    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, label->height() / 2));
-    EXPECT_EQ(label->selectedText(), label->text());
     EXPECT_EQ(QApplication::focusWidget(), form->EditR) << "a label never takes the focus";
   }
 }

@@ -79,11 +79,13 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
     RGMeritko->SetAccessKey(i, QKeySequence(Qt::ALT | unitKeys[static_cast<std::size_t>(i)]));
   }
   RGMeritko->setAccessibleDescription(QStringLiteral("Alt+O: Ohm, Alt+K: kOhm, Alt+M: MOhm"));
-  // A value can be selected with the mouse and copied; the labels still
-  // never take the focus.
+  // A value can be selected with the mouse and copied. A selectable label
+  // lays its text out as a text document, which costs start-up time and
+  // memory, so it becomes selectable at the first press on it; the I-beam
+  // shows it can be selected before that.
   for (QLabel* label : {LabelR1, LabelR2, LabelChyba}) {
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setFocusPolicy(Qt::NoFocus);
+    label->setCursor(Qt::IBeamCursor);
+    label->installEventFilter(this);
   }
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     focusWatch = connect(application, &QApplication::focusChanged, this, &TForm1::FocusChanged);
@@ -208,6 +210,25 @@ void TForm1::UpdateScrollExtent() {
     extent |= child->geometry();
   }
   client->resize(extent.right() + 1, extent.bottom() + 1);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+      if (auto* label = qobject_cast<QLabel*>(watched);
+          label != nullptr && !(label->textInteractionFlags() & Qt::TextSelectableByMouse)) {
+        // The press itself then starts the selection. The labels still never
+        // take the focus.
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFocusPolicy(Qt::NoFocus);
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool TForm1::event(QEvent* event) {

@@ -50,6 +50,7 @@ class TForm1 : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplyFontsAndScaling();
