@@ -28,6 +28,9 @@ FormFactory DefaultFormFactory() {
 
 void BindHandlers(TForm1& form) {
   BindHandler(form.BtnR1R2, &TButton::clicked, &form, &TForm1::BtnR1R2Click);
+  // Connected second, so it runs after the press, and after its error box
+  // has closed: the results are announced whether they changed or not.
+  BindHandler(form.BtnR1R2, &TButton::clicked, &form, &TForm1::AnnounceResults);
   BindHandler(form.RGMeritko, &TRadioGroup::Click, &form, &TForm1::RGMeritkoClick);
 }
 

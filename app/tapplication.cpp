@@ -1,14 +1,11 @@
 #include "tapplication.h"
 
-#include <QIcon>
 #include <QLocale>
 
 #include "apptitle.h"
 #include "errorguard.h"
+#include "mainicon.h"
 #include "numericsettings.h"
-
-// Outside any namespace: the macro declares the resource's init function.
-static void InitIconResource() { Q_INIT_RESOURCE(seriove); }
 
 namespace seriove {
 namespace {
@@ -27,16 +24,11 @@ int& BeforeApplication(int& argc) {
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {
-  InitIconResource();
   setApplicationName(TitleFromFilePath(applicationFilePath(), QLocale::system()));
   // Lets Wayland compositors match the window to its installed desktop entry
   // and icon.
   setDesktopFileName(QStringLiteral("cz.seriove.Seriove"));
-  QIcon icon;
-  for (const char* size : {"16", "32", "48"}) {
-    icon.addFile(QStringLiteral(":/icons/mainicon-%1.xpm").arg(QLatin1String(size)));
-  }
-  setWindowIcon(icon);
+  setWindowIcon(MainIcon());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

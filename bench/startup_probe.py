@@ -1,10 +1,16 @@
 #!/usr/bin/python3
 """Start-up probe: runs each program N times on the X display in $DISPLAY,
-alternating, and measures the time from process start to the MapNotify of its
-first top-level window, the CPU time it used until then, and its peak
-resident memory (VmHWM) once the window
-has had a moment to paint. Prints medians and the ratios against the first
-program (the yardstick), all from the same run.
+alternating, and measures for each run
+
+- the time from process start to the MapNotify of its first top-level window,
+- the time to its first paint: the first rendering into that window that the
+  X server reports through the DAMAGE extension (watched on the root window,
+  which collects what is drawn into every window on the screen),
+- the CPU time the process used until each of these two moments,
+- its peak resident memory (VmHWM) once the window has had a moment to settle.
+
+Prints medians and the ratios against the first program (the yardstick), all
+from the same run.
 
     startup_probe.py N YARDSTICK PROGRAM...
 """
@@ -16,19 +22,24 @@ import sys
 import time
 
 from Xlib import X, display
+from Xlib.ext import damage
 
 SETTLE_S = 0.3
 TIMEOUT_S = 20.0
 
 
-def wait_for_map(dpy, deadline):
+def next_event(dpy, deadline):
     while time.monotonic() < deadline:
-        while dpy.pending_events():
-            event = dpy.next_event()
-            if event.type == X.MapNotify:
-                return time.perf_counter()
+        if dpy.pending_events():
+            return dpy.next_event()
         select.select([dpy.fileno()], [], [], 0.05)
-    raise RuntimeError("no window mapped in time")
+    raise RuntimeError("no window mapped or painted in time")
+
+
+def overlaps(area, box):
+    x, y, w, h = box
+    return (area.x < x + w and x < area.x + area.width and
+            area.y < y + h and y < area.y + area.height)
 
 
 def cpu_seconds(pid):
@@ -46,41 +57,73 @@ def peak_rss_kib(pid):
     raise RuntimeError("no VmHWM")
 
 
-def measure(dpy, program):
+def drain(dpy):
+    dpy.sync()
     while dpy.pending_events():
         dpy.next_event()
+
+
+def measure(dpy, program):
+    drain(dpy)
+    root = dpy.screen().root
     start = time.perf_counter()
     process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        mapped = wait_for_map(dpy, time.monotonic() + TIMEOUT_S)
-        cpu = cpu_seconds(process.pid)
+        deadline = time.monotonic() + TIMEOUT_S
+        box = None
+        while box is None:
+            event = next_event(dpy, deadline)
+            if event.type == X.MapNotify:
+                mapped = time.perf_counter()
+                cpu_mapped = cpu_seconds(process.pid)
+                geometry = event.window.get_geometry()
+                origin = event.window.translate_coords(root, 0, 0)
+                box = (-origin.x, -origin.y, geometry.width, geometry.height)
+        while True:
+            event = next_event(dpy, deadline)
+            if event.type == dpy.extension_event.DamageNotify and overlaps(event.area, box):
+                painted = time.perf_counter()
+                cpu_painted = cpu_seconds(process.pid)
+                break
         time.sleep(SETTLE_S)
         rss = peak_rss_kib(process.pid)
     finally:
         process.terminate()
         process.wait()
-    return mapped - start, rss, cpu
+    return {"mapped": mapped - start, "painted": painted - start,
+            "cpu_mapped": cpu_mapped, "cpu_painted": cpu_painted, "rss": rss}
 
 
 def main():
     runs, programs = int(sys.argv[1]), sys.argv[2:]
-    bare = programs[0]
+    yardstick = programs[0]
     dpy = display.Display()
-    dpy.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    if not dpy.has_extension("DAMAGE"):
+        raise RuntimeError("the X server has no DAMAGE extension")
+    dpy.damage_query_version()
+    root = dpy.screen().root
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    root.damage_create(damage.DamageReportRawRectangles)
     dpy.sync()
     results = {name: [] for name in programs}
     for _ in range(runs):
         for name in programs:
             results[name].append(measure(dpy, name))
+
     def median(name, field):
         return statistics.median(run[field] for run in results[name])
 
-    base_t, base_m, base_c = (median(bare, f) for f in range(3))
+    base = {field: median(yardstick, field) for field in results[yardstick][0]}
+    print(f"{runs} runs each, medians; ratios against {os.path.basename(yardstick)}")
+    print("| program | start -> mapped | start -> first paint | CPU until mapped "
+          "| CPU until first paint | peak RSS |")
+    print("|---|---|---|---|---|---|")
     for name in programs:
-        t, m, c = (median(name, f) for f in range(3))
-        print(f"{os.path.basename(name):24s} start→mapped {t * 1000:6.1f} ms (x{t / base_t:.3f})"
-              f"  CPU until mapped {c * 1000:6.1f} ms (x{c / base_c:.3f})"
-              f"  peak RSS {m / 1024:5.1f} MiB (x{m / base_m:.3f}, {(m - base_m) / 1024:+.2f} MiB)")
+        m = {field: median(name, field) for field in base}
+        cells = [f"{m[f] * 1000:.1f} ms (x{m[f] / base[f]:.3f})"
+                 for f in ("mapped", "painted", "cpu_mapped", "cpu_painted")]
+        cells.append(f"{m['rss'] / 1024:.1f} MiB ({(m['rss'] - base['rss']) / 1024:+.2f} MiB)")
+        print(f"| `{os.path.basename(name)}` | " + " | ".join(cells) + " |")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Start-up cost of seriove against a bare Qt window from the same build:
-# time from process start to the window mapped, and peak memory, on a private
-# Xvfb display. Usage: scripts/bench-startup.sh [build-dir] [runs]
+# Start-up cost of seriove against bare Qt windows from the same build: time
+# and CPU from process start to the window mapped and to its first paint, and
+# peak memory, on a private Xvfb display. The yardstick is the window with one
+# label, which pays for fonts as any window with text does.
+# Usage: scripts/bench-startup.sh [build-dir] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -15,5 +17,5 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 read -r -t 10 number <&"$fd"
 export DISPLAY=":$number" QT_QPA_PLATFORM=xcb
-/usr/bin/python3 bench/startup_probe.py "$runs" "$build/bench/bench_bare_window" \
-  "$build/bench/bench_bare_window_text" "$build/app/seriove"
+/usr/bin/python3 bench/startup_probe.py "$runs" "$build/bench/bench_bare_window_text" \
+  "$build/bench/bench_bare_window" "$build/app/seriove"

@@ -4,6 +4,7 @@
 #include <fenv.h>
 #include <fpu_control.h>
 
+#include <QFile>
 #include <QWidget>
 #include <QtCore/qlibraryinfo.h>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "apptitle.h"
+#include "mainicon.h"
 #include "errorguard.h"
 #include "errors.h"
 #include "startupfailure.h"
@@ -56,6 +58,42 @@ TEST(Title, LowerCaseFollowsTheLocale) {
   EXPECT_EQ(TitleFromFilePath("/x/TITLE", QLocale(QLocale::Turkish)),
             QString::fromUtf8("T\xC4\xB1tle"));
   EXPECT_EQ(TitleFromFilePath("/x/TITLE", QLocale(QLocale::English)), "Title");
+}
+
+// Task bars that match windows to desktop entries by their X11 class find
+// the entry only if it names the class that Qt gives the window: the
+// application name (the title) of the program that Exec starts.
+TEST(Title, IsTheWindowClassThatTheDesktopEntryNames) {
+  QFile entry(QStringLiteral(SERIOVE_DESKTOP_ENTRY));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+  QString exec;
+  QString windowClass;
+  while (!entry.atEnd()) {
+    const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+    if (line.startsWith(QLatin1String("Exec="))) exec = line.mid(5).section(QLatin1Char(' '), 0, 0);
+    if (line.startsWith(QLatin1String("StartupWMClass="))) windowClass = line.mid(15);
+  }
+  EXPECT_EQ(exec, QStringLiteral(SERIOVE_PROGRAM_NAME));
+  EXPECT_EQ(windowClass, TitleFromFilePath(QStringLiteral("/usr/bin/") + exec, QLocale::system()));
+}
+
+// ---- icon ------------------------------------------------------------------
+
+TEST(MainIcon, CompiledInImagesAreTheDrawingsPixelForPixel) {
+  const QIcon icon = MainIcon();
+  for (const int size : {16, 32, 48}) {
+    SCOPED_TRACE(size);
+    const QString file = QStringLiteral(SERIOVE_ICON_DIR "/mainicon-%1.xpm").arg(size);
+    const QImage drawn = QImage(file, "XPM").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(drawn.isNull()) << file.toStdString();
+    const QImage compiled = MainIconImage(size).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(compiled.size(), QSize(size, size));
+    EXPECT_EQ(compiled, drawn);
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+    EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32), drawn);
+  }
+  EXPECT_TRUE(MainIconImage(24).isNull());
+  EXPECT_EQ(QApplication::windowIcon().availableSizes(), icon.availableSizes());
 }
 
 TEST(Title, IsAtMost255Characters) {

@@ -10,6 +10,19 @@ seriove_add_test(window_test
   LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
 
+seriove_add_test(window_theme_test
+  SOURCES window_theme_test.cpp window_fixture.h
+  LIBS seriove_app Qt6::Test
+  PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 60)
+
+# Switches accessibility on through Qt's platform interface, which a desktop
+# leaves to the screen reader's bus; hence Qt's private headers
+# (Qt6::GuiPrivate comes with Qt6::Gui when they are installed).
+seriove_add_test(window_access_test
+  SOURCES window_access_test.cpp window_fixture.h
+  LIBS seriove_app Qt6::Test Qt6::GuiPrivate
+  PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
+
 # The layout at the design resolution and at 120 and 144 pixels per inch.
 foreach(dpi 96 120 144)
   seriove_add_test(window_layout${dpi}_test
@@ -35,3 +48,7 @@ seriove_add_test(app_test
   SOURCES app_test.cpp window_fixture.h
   LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
+target_compile_definitions(app_test PRIVATE
+  SERIOVE_DESKTOP_ENTRY="${PROJECT_SOURCE_DIR}/resources/cz.seriove.Seriove.desktop"
+  SERIOVE_PROGRAM_NAME="$<TARGET_FILE_NAME:seriove>"
+  SERIOVE_ICON_DIR="${PROJECT_SOURCE_DIR}/resources/icons")

@@ -1,15 +1,40 @@
 #include "tedit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QPalette>
+#include <QValidator>
 #include <limits>
 
 namespace seriove {
+namespace {
+
+// Refuses, as one whole edit, whatever would make the text too long. Qt's
+// own length cap would keep the first part of a pasted text instead.
+class LengthValidator : public QValidator {
+ public:
+  LengthValidator(int maxLength, QObject* parent) : QValidator(parent), maxLength(maxLength) {}
+
+  State validate(QString& input, int&) const override {
+    return input.size() <= maxLength ? Acceptable : Invalid;
+  }
+
+ private:
+  int maxLength;
+};
+
+}  // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-  // Qt caps a line edit at 32767 characters by default; a pasted text of any
-  // length must reach the number reader whole.
+  // The length is watched by the validator and by TextChanged; Qt's own cap
+  // (32767 by default) would cut a pasted text.
   setMaxLength(std::numeric_limits<int>::max());
+  setValidator(new LengthValidator(MaxLength, this));
+  // Every edit passes the validator, setText included, so this is told once
+  // per refused edit however it came.
+  connect(this, &QLineEdit::inputRejected, this, &TEdit::Refused);
+  connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
+  connect(this, &TEdit::Refused, this, [] { QApplication::beep(); });
   // The selection shows only while the box has the focus. Qt keeps the
   // selection of a box whose window is inactive and draws it in the
   // inactive colours; those colours are made the plain text colours.
@@ -18,6 +43,19 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    colours.color(QPalette::Inactive, QPalette::Text));
   setPalette(colours);
+}
+
+void TEdit::TextChanged(const QString& text) {
+  // Typing, pasting and dropping pass the validator, which undoes a refused
+  // edit before anything is drawn. setText (from code, or from a screen
+  // reader's editable-text interface) is checked too but keeps the text, so
+  // a text that came that way is put back here, before the next paint would
+  // lay it out.
+  if (text.size() <= MaxLength) {
+    acceptedText = text;
+    return;
+  }
+  setText(acceptedText);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

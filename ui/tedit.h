@@ -7,15 +7,33 @@ namespace seriove {
 // A one-line edit box that selects its whole text whenever it gains the focus
 // from the keyboard or from code, but not from a mouse press into it (the
 // press places the caret) and not when its window is merely re-activated.
-// The selection is shown only while it has the focus. It has no length limit.
+// The selection is shown only while it has the focus.
+//
+// It holds texts far longer than any number, up to MaxLength characters. An
+// edit that would make the text longer is refused whole, never cut (a cut
+// number is another number): the text stays as it was and Refused is emitted
+// once, which beeps.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
  public:
+  // Qt lays out and shapes the whole line at every change and every paint,
+  // in time that grows faster than the length; at this length a change or a
+  // paint still takes well under a second.
+  static constexpr int MaxLength = 1 << 20;
+
   explicit TEdit(QWidget* parent = nullptr);
+
+ signals:
+  void Refused();
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void TextChanged(const QString& text);
+
+  QString acceptedText;
 };
 
 }  // namespace seriove

@@ -1,13 +1,16 @@
 #include "tform1.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <array>
 
 #include "numbertext.h"
+#include "spokendescription.h"
 #include "target.h"
 #include "tbutton.h"
 #include "tedit.h"
@@ -69,6 +72,24 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
     QWidget::setTabOrder(previous, RGMeritko->Item(i));
     previous = RGMeritko->Item(i);
   }
+  // Without a mouse, Tab reaches no unit until one is checked; these keys
+  // check one from anywhere in the window, and leave the captions unmarked.
+  const std::array<Qt::Key, 3> unitKeys = {Qt::Key_O, Qt::Key_K, Qt::Key_M};
+  for (int i = 0; i < RGMeritko->ItemCount() && i < static_cast<int>(unitKeys.size()); ++i) {
+    RGMeritko->SetAccessKey(i, QKeySequence(Qt::ALT | unitKeys[static_cast<std::size_t>(i)]));
+  }
+  RGMeritko->setAccessibleDescription(QStringLiteral("Alt+O: Ohm, Alt+K: kOhm, Alt+M: MOhm"));
+  // A value can be selected with the mouse and copied. A selectable label
+  // lays its text out as a text document, which costs start-up time and
+  // memory, so it becomes selectable at the first press on it; the I-beam
+  // shows it can be selected before that.
+  for (QLabel* label : {LabelR1, LabelR2, LabelChyba}) {
+    label->setCursor(Qt::IBeamCursor);
+    label->installEventFilter(this);
+  }
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    focusWatch = connect(application, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+  }
 
   move(OuterTopLeft);
   ApplyFontsAndScaling();
@@ -77,6 +98,12 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
   // The first activation gives the edit box the focus with its text selected,
   // so the first key typed replaces the "0".
   EditR->selectAll();
+}
+
+TForm1::~TForm1() {
+  // QWidget's destructor moves the focus while it deletes the controls, after
+  // this object's own members are gone.
+  disconnect(focusWatch);
 }
 
 void TForm1::ApplyFontsAndScaling() {
@@ -123,6 +150,51 @@ void TForm1::BtnR1R2Click() {
   SetCaption(LabelChyba, QString::fromStdString(captions[2]));
 }
 
+QString TForm1::ResultsText() const {
+  return LabelR1->text() + QStringLiteral("; ") + LabelR2->text() + QStringLiteral("; ") +
+         LabelChyba->text();
+}
+
+// The results appear in labels that never have the focus, so a screen reader
+// says nothing of them, and Qt 6.4 has no call to make it speak. Readers do
+// speak a change of the focused control's description at once, so the
+// results become that description. The reader speaks a description only
+// when it differs from the last one it heard from that control: the
+// description is emptied first, so a repeated result is spoken again.
+void TForm1::AnnounceResults() {
+  QWidget* control = focusWidget();
+  if (control != nullptr && QApplication::focusWidget() == control) {
+    Announce(control);
+    return;
+  }
+  // After an error box the focus comes back only once the window system has
+  // re-activated the window; a reader ignores a change on any other control.
+  announcementPending = true;
+}
+
+void TForm1::Announce(QWidget* control) {
+  announcementPending = false;
+  if (describedControl != control) {
+    RestoreDescription();
+    describedControl = control;
+    ownDescription = control->accessibleDescription();
+  }
+  SetSpokenDescription(control, QString());
+  SetSpokenDescription(control, ResultsText());
+}
+
+void TForm1::RestoreDescription() {
+  if (describedControl) SetSpokenDescription(describedControl, ownDescription);
+  describedControl = nullptr;
+}
+
+void TForm1::FocusChanged(QWidget* old, QWidget* now) {
+  // Results that stay in a description would be read out again, stale, the
+  // next time the control gets the focus.
+  if (old != nullptr && old == describedControl) RestoreDescription();
+  if (announcementPending && now != nullptr && now->window() == this) Announce(now);
+}
+
 void TForm1::SetCaption(QLabel* label, const QString& caption) {
   // A label takes the size of its one-line text and keeps its top-left corner.
   label->setText(caption);
@@ -138,6 +210,25 @@ void TForm1::UpdateScrollExtent() {
     extent |= child->geometry();
   }
   client->resize(extent.right() + 1, extent.bottom() + 1);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+      if (auto* label = qobject_cast<QLabel*>(watched);
+          label != nullptr && !(label->textInteractionFlags() & Qt::TextSelectableByMouse)) {
+        // The press itself then starts the selection. The labels still never
+        // take the focus.
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFocusPolicy(Qt::NoFocus);
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool TForm1::event(QEvent* event) {

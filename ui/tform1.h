@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 
@@ -24,10 +25,15 @@ class TForm1 : public QWidget {
  public:
   // `separator` is the user's decimal separator, read once at start-up.
   explicit TForm1(char separator, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   void FormCreate();
   void RGMeritkoClick();
   void BtnR1R2Click();
+  // Tells a screen reader what the three result labels now say, whether the
+  // last press changed them or not: see the definition.
+  void AnnounceResults();
+  [[nodiscard]] QString ResultsText() const;
 
   [[nodiscard]] float Target() const { return TargetR; }
   [[nodiscard]] std::uint8_t Scale() const { return ScaleIndex; }
@@ -44,12 +50,16 @@ class TForm1 : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplyFontsAndScaling();
   void SetCaption(QLabel* label, const QString& caption);
   void UpdateScrollExtent();
   void FitOuterSize();
+  void FocusChanged(QWidget* old, QWidget* now);
+  void Announce(QWidget* control);
+  void RestoreDescription();
 
   PairModel Tables;  // ValueTable and SumTable, built by FormCreate
   float TargetR = 0.0f;
@@ -60,6 +70,12 @@ class TForm1 : public QWidget {
   char decimalSeparator = '.';
   int textHeight = 13;
   bool outerSizeFitted = false;
+  // The control that carries the results as its accessible description, and
+  // the description it had of its own.
+  QPointer<QWidget> describedControl;
+  QString ownDescription;
+  bool announcementPending = false;
+  QMetaObject::Connection focusWatch;
 };
 
 }  // namespace seriove

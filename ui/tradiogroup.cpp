@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QPainter>
+#include <QShortcut>
 #include <qdrawutil.h>
 
 namespace seriove {
@@ -43,6 +44,22 @@ void TRadioGroup::SetItemIndex(int index) {
   if (QRadioButton* button = Item(index); button != nullptr && index != itemIndex) {
     button->setChecked(true);
   }
+}
+
+void TRadioGroup::SetAccessKey(int index, const QKeySequence& key) {
+  // A shortcut rather than an '&' in the caption: the captions stay as they
+  // are drawn, without the underlined letter.
+  auto* shortcut = new QShortcut(key, this);
+  shortcut->setContext(Qt::WindowShortcut);
+  connect(shortcut, &QShortcut::activated, this, [this, index] { ChooseByKey(index); });
+}
+
+void TRadioGroup::ChooseByKey(int index) {
+  QRadioButton* target = Item(index);
+  if (target == nullptr) return;
+  // click() raises Click only when the item was not checked already.
+  if (!target->isChecked()) target->click();
+  target->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TRadioGroup::ItemToggled(int index, bool checked) {

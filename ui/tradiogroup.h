@@ -5,6 +5,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QKeySequence;
 class QRadioButton;
 
 namespace seriove {
@@ -13,7 +14,9 @@ namespace seriove {
 // (-1 while none is checked) and one Click notice per change of the checked
 // item, however the change came about. A click on the checked item or on the
 // frame raises nothing. Only the checked item is a tab stop; arrow keys move
-// among the items with wrap-around and check the one they reach.
+// among the items with wrap-around and check the one they reach. An access
+// key, active anywhere in the window, checks its item and moves the focus
+// there, as a click would; it is not shown in the caption.
 class TRadioGroup : public QGroupBox {
   Q_OBJECT
   Q_PROPERTY(QStringList items READ items WRITE setItems)
@@ -29,6 +32,9 @@ class TRadioGroup : public QGroupBox {
   // Checks the item (and so raises Click) when it differs from the current one.
   void SetItemIndex(int index);
 
+  // Binds `key` to the item at `index` for as long as the group lives.
+  void SetAccessKey(int index, const QKeySequence& key);
+
   [[nodiscard]] QRadioButton* Item(int index) const;
   [[nodiscard]] int ItemCount() const { return static_cast<int>(buttons.size()); }
 
@@ -43,6 +49,7 @@ class TRadioGroup : public QGroupBox {
 
  private:
   void ItemToggled(int index, bool checked);
+  void ChooseByKey(int index);
   void UpdateTabStops();
   void ArrangeButtons();
 
