@@ -24,10 +24,15 @@ bool BelowIsNoFarther(float target, float below, float above) {
 
 float RankedError(float target, float sum) {
   // A single minus a single is exact in extended for every target the
-  // stock can come near; the process keeps the default rounding, to
-  // nearest with ties to even.
+  // stock can come near, and so is the rounding below: whole part and
+  // fraction apart, in integers, whatever the rounding mode.
   const long double miss = std::fabs(static_cast<long double>(target) - static_cast<long double>(sum));
-  if (miss < 0x1p62L) return static_cast<float>(std::nearbyint(miss));
+  if (miss < 0x1p62L) {
+    const auto whole = static_cast<std::int64_t>(miss);
+    const long double fraction = miss - static_cast<long double>(whole);
+    const bool up = fraction > 0.5L || (fraction == 0.5L && whole % 2 != 0);
+    return static_cast<float>(whole + (up ? 1 : 0));
+  }
   // Far beyond: the target is a whole number, so the miss is one, and one
   // single subtraction rounds it correctly.
   return target > sum ? target - sum : sum - target;
@@ -57,6 +62,7 @@ PairRanking::PairRanking(std::span<const float> stock) {
 void PairRanking::TopPairs(float target, const PairResult& best, std::size_t count,
                            std::vector<PairResult>& ranked) const {
   ranked.clear();
+  ranked.reserve(count);
   ranked.push_back(best);
   if (std::isnan(target)) return;
   const float bestLarger = std::max(best.R1, best.R2);

@@ -36,6 +36,21 @@ void WriteMessage(std::FILE* stream, ValuePlace place, std::string_view message,
   if (ErrorBoxNeedsFullStop(message)) std::fputc('.', stream);
 }
 
+// FormatNumberText writes a whole number below 10^8 in magnitude as its
+// plain digits (it keeps 8 significant digits in fixed notation, and a
+// negative zero is "0"), which std::to_chars gives without the 17-digit
+// conversion FormatNumberText starts from. R1, R2 and nearly every error
+// are such numbers, and that conversion was the largest cost of a line.
+void AppendCaptionNumber(std::string& line, float value, char separator) {
+  if (std::fabs(value) < 1e8f && value == std::trunc(value)) {
+    std::array<char, 16> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::int32_t>(value)).ptr;
+    line.append(digits.data(), end);
+  } else {
+    line += FormatNumberText(value, separator);
+  }
+}
+
 }  // namespace
 
 void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces) {
@@ -103,11 +118,20 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
     Fail(text, place, e.what());
     return false;
   }
+  // The echo of a long value goes out as it is, not copied into the lines.
+  lines_.clear();
   for (std::size_t k = 0; k < ranked_.size(); ++k) {
-    if (settings_.form == OutputForm::Tsv) WriteRow(text, static_cast<int>(k + 1), ranked_[k]);
-    else WriteCaptions(ranked_[k]);
+    if (settings_.form == OutputForm::Tsv) {
+      WriteShown(out_, text, true);
+      AppendRowEnd(static_cast<int>(k + 1), ranked_[k]);
+      Write(out_, lines_);
+      lines_.clear();
+    } else {
+      AppendCaptions(ranked_[k]);
+    }
   }
-  if (settings_.form == OutputForm::Captions && settings_.top > 1) std::fputc('\n', out_);
+  if (settings_.form == OutputForm::Captions && settings_.top > 1) lines_ += '\n';
+  Write(out_, lines_);
   return true;
 }
 
@@ -124,32 +148,32 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_vi
   std::fputc('\n', out_);
 }
 
-void ValueAnswerer::WriteCaptions(const PairResult& result) {
-  const auto captions = ResultCaptions(result, settings_.separator);
-  Write(out_, captions[0]);
-  Write(out_, "  ");
-  Write(out_, captions[1]);
-  Write(out_, "  ");
-  Write(out_, captions[2]);
-  std::fputc('\n', out_);
+// The window's three captions, joined by two spaces.
+void ValueAnswerer::AppendCaptions(const PairResult& result) {
+  lines_ += "R1 = ";
+  AppendCaptionNumber(lines_, result.R1, settings_.separator);
+  lines_ += "  R2 = ";
+  AppendCaptionNumber(lines_, result.R2, settings_.separator);
+  lines_ += "  Chyba abs(R-(R1+R2)) = ";
+  AppendCaptionNumber(lines_, result.Error, settings_.separator);
+  lines_ += '\n';
 }
 
-void ValueAnswerer::WriteRow(std::string_view text, int rank, const PairResult& result) {
-  WriteShown(out_, text, true);
+// A row from the unit on; the value before it is written on its own.
+void ValueAnswerer::AppendRowEnd(int rank, const PairResult& result) {
   std::array<char, 64> room;
-  std::array<char, 16> rankDigits;
-  const auto rankEnd = std::to_chars(rankDigits.data(), rankDigits.data() + rankDigits.size(), rank).ptr;
-  Write(out_, "\t");
-  Write(out_, UnitName(settings_.unitIndex));
-  Write(out_, "\t");
-  Write(out_, std::string_view(rankDigits.data(), static_cast<std::size_t>(rankEnd - rankDigits.data())));
-  Write(out_, "\t");
-  Write(out_, ExactDecimal(result.R1, room));
-  Write(out_, "\t");
-  Write(out_, ExactDecimal(result.R2, room));
-  Write(out_, "\t");
-  Write(out_, ExactDecimal(result.Error, room));
-  Write(out_, "\t\n");
+  lines_ += '\t';
+  lines_ += UnitName(settings_.unitIndex);
+  lines_ += '\t';
+  const auto rankEnd = std::to_chars(room.data(), room.data() + room.size(), rank).ptr;
+  lines_.append(room.data(), rankEnd);
+  lines_ += '\t';
+  lines_ += ExactDecimal(result.R1, room);
+  lines_ += '\t';
+  lines_ += ExactDecimal(result.R2, room);
+  lines_ += '\t';
+  lines_ += ExactDecimal(result.Error, room);
+  lines_ += "\t\n";
 }
 
 }  // namespace seriove::cli
