@@ -3,6 +3,7 @@
 // buffering and memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -124,13 +125,12 @@ Outcome Finish(pid_t pid) {
   return outcome;
 }
 
-// Runs the program to its end with the input from a file (none: /dev/null).
-Outcome Calc(const std::vector<std::string>& arguments, std::optional<std::string_view> input = std::nullopt,
-            std::vector<std::string> environment = {"LC_ALL=C"}) {
+// Runs the program to its end with the input from a file.
+Outcome CalcFromFile(const std::vector<std::string>& arguments, const fs::path& inputFile,
+                     std::vector<std::string> environment = {"LC_ALL=C"}) {
   static int runs = 0;
   const fs::path base = Tmp().Path() / ("run" + std::to_string(++runs));
-  if (input) WriteFile(base.string() + ".in", *input);
-  const int in = ::open(input ? (base.string() + ".in").c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
+  const int in = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
   const int out = ::open((base.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int err = ::open((base.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const pid_t pid = Spawn(arguments, environment, in, out, err);
@@ -144,7 +144,18 @@ Outcome Calc(const std::vector<std::string>& arguments, std::optional<std::strin
   Outcome outcome = Finish(pid);
   outcome.out = ReadFile(base.string() + ".out");
   outcome.errors = ReadFile(base.string() + ".err");
-  for (const char* suffix : {".in", ".out", ".err"}) fs::remove(base.string() + suffix);
+  for (const char* suffix : {".out", ".err"}) fs::remove(base.string() + suffix);
+  return outcome;
+}
+
+// The same with the input given here (none: /dev/null).
+Outcome Calc(const std::vector<std::string>& arguments, std::optional<std::string_view> input = std::nullopt,
+             std::vector<std::string> environment = {"LC_ALL=C"}) {
+  if (!input) return CalcFromFile(arguments, "/dev/null", std::move(environment));
+  const fs::path file = Tmp().Path() / "input.in";
+  WriteFile(file, *input);
+  Outcome outcome = CalcFromFile(arguments, file, std::move(environment));
+  fs::remove(file);
   return outcome;
 }
 
@@ -408,6 +419,48 @@ TEST(SerioveCalc, HoldsAVeryLongLine) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out, Captions("1") + Captions("2"));
   EXPECT_EQ(failed.errors, "seriove-calc: line 2: '" + digits + "x' is not a valid floating point value.\n");
+}
+
+// The peak a child reports starts from this process's own peak (the child
+// shares its memory until exec): bring that down to what is in use now.
+void ForgetOurPeakMemory() {
+  ::malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+TEST(SerioveCalc, HoldsALongLineInMemoryOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory and shadows it";
+#else
+  // A line is held once; a failing one also has its message, which quotes
+  // all of it. The input is written a piece at a time, never held here.
+  constexpr long LineKiB = 32 * 1024;
+  const auto writeLongLine = [](const fs::path& path, std::string_view middle) {
+    std::ofstream file(path, std::ios::binary);
+    const std::string piece(std::size_t{1} << 20, ' ');
+    file << "1\n";
+    for (long k = 0; k < LineKiB / 2048; ++k) file << piece;
+    file << middle;
+    for (long k = 0; k < LineKiB / 2048; ++k) file << piece;
+    file << "\n2\n";
+  };
+  const fs::path good = Tmp().Path() / "long-good.in", bad = Tmp().Path() / "long-bad.in";
+  writeLongLine(good, "4700");
+  writeLongLine(bad, "x");
+  ForgetOurPeakMemory();
+  const Outcome small = Calc({}, "1\n2\n");
+  ForgetOurPeakMemory();
+  const Outcome answered = CalcFromFile({}, good);
+  ForgetOurPeakMemory();
+  const Outcome failed = CalcFromFile({}, bad);
+  fs::remove(good);
+  fs::remove(bad);
+  ASSERT_EQ(answered.status, 0);
+  ASSERT_EQ(failed.status, 1);
+  EXPECT_LT(answered.maxResidentKiB - small.maxResidentKiB, LineKiB * 5 / 4) << answered.maxResidentKiB << " KiB";
+  EXPECT_LT(failed.maxResidentKiB - small.maxResidentKiB, LineKiB * 9 / 4) << failed.maxResidentKiB << " KiB";
+  EXPECT_GT(failed.maxResidentKiB - small.maxResidentKiB, LineKiB * 7 / 4) << "the peaks do not tell the line";
+#endif
 }
 
 TEST(SerioveCalc, KeepsItsMemoryFlatForLongInput) {
