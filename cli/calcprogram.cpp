@@ -49,7 +49,7 @@ class WriteWatch {
 };
 
 void SkipRestOfLine(std::FILE* in) {
-  for (int c = std::getc(in); c != EOF && c != '\n'; c = std::getc(in)) {
+  for (int c = ::getc_unlocked(in); c != EOF && c != '\n'; c = ::getc_unlocked(in)) {
   }
 }
 
