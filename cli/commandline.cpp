@@ -110,8 +110,9 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
         break;
       case ':':
         if (!arg.starts_with("--")) complain("option '-" + std::string(1, static_cast<char>(optopt)) + "' needs a unit");
-        else if (optopt == TopOption) complain("option '" + std::string(arg) + "' needs a number");
-        else complain("option '" + std::string(arg) + "' needs a unit");
+        else if (arg == "--top") complain("option '--top' needs a number");
+        else if (arg == "--unit") complain("option '--unit' needs a unit");
+        else complain("unknown option '" + std::string(arg) + "'");  // a prefix such as --to
         break;
       default: complain("unknown option '" + std::string(arg) + "'"); break;
     }

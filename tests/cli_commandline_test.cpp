@@ -140,6 +140,7 @@ TEST(ParseCommandLine, RejectsWhatItDoesNotKnowWithAReason) {
       {{"-u"}, "option '-u' needs a unit"},
       {{"5", "--unit"}, "option '--unit' needs a unit"},
       {{"--top"}, "option '--top' needs a number"},
+      {{"--to"}, "unknown option '--to'"},
       {{"-u", "kilo"}, "unknown unit 'kilo' (choose Ohm, kOhm or MOhm)"},
       {{"-u", "kohm"}, "unknown unit 'kohm' (choose Ohm, kOhm or MOhm)"},
       {{"--unit=mOhm", "1"}, "unknown unit 'mOhm' (choose Ohm, kOhm or MOhm)"},
