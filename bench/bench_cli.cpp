@@ -157,7 +157,8 @@ void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, st
 void BM_AnswerMillionInProcess(benchmark::State& state, const std::string& input) {
   const std::string& lines = AllInputs().Get(input).lines;
   std::FILE* devNull = std::fopen("/dev/null", "w");
-  std::setvbuf(devNull, nullptr, _IOFBF, std::size_t{1} << 16);
+  static char buffer[std::size_t{1} << 16];  // as the tool's own
+  std::setvbuf(devNull, buffer, _IOFBF, sizeof buffer);
   for (auto _ : state) {
     seriove::cli::ValueAnswerer answerer(Model(), {'.', 0, seriove::cli::OutputForm::Captions, 1}, devNull, devNull);
     std::string_view rest = lines;

@@ -9,7 +9,10 @@ int main(int argc, char* argv[]) {
   // Into a file or a pipe, large blocks; on a terminal stdio keeps standard
   // output line by line. Messages go out a line at a time, so they keep their
   // place among the answers.
-  if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+  // glibc takes the size only with a buffer; without one it uses the
+  // device's block size, 4 KiB for a pipe or /dev/null.
+  static char outputBuffer[std::size_t{1} << 16];
+  if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   std::setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
   return seriove::cli::RunCalc(argc, argv, stdin, stdout, stderr);
 }

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <span>
+#include <stdexcept>
 
 #include "errors.h"
 #include "numbertext.h"
@@ -36,19 +38,69 @@ void WriteMessage(std::FILE* stream, ValuePlace place, std::string_view message,
   if (ErrorBoxNeedsFullStop(message)) std::fputc('.', stream);
 }
 
+// One output line, made on the stack and handed to stdio in one piece. The
+// longest is a row's end: three numbers of at most 40 characters, the unit
+// and the rank; a value's echo is written on its own.
+class Line {
+ public:
+  void Add(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(text_.end() - end_)) throw std::length_error("output line too long");
+    end_ = std::copy(text.begin(), text.end(), end_);
+  }
+  void Add(char c) { Add(std::string_view(&c, 1)); }
+  void AddWhole(std::int64_t n) { end_ = std::to_chars(end_, text_.end(), n).ptr; }
+  void WriteTo(std::FILE* stream) const {
+    std::fwrite(text_.data(), 1, static_cast<std::size_t>(end_ - text_.data()), stream);
+  }
+
+ private:
+  std::array<char, 256> text_;
+  char* end_ = text_.data();
+};
+
 // FormatNumberText writes a whole number below 10^8 in magnitude as its
 // plain digits (it keeps 8 significant digits in fixed notation, and a
 // negative zero is "0"), which std::to_chars gives without the 17-digit
 // conversion FormatNumberText starts from. R1, R2 and nearly every error
 // are such numbers, and that conversion was the largest cost of a line.
-void AppendCaptionNumber(std::string& line, float value, char separator) {
-  if (std::fabs(value) < 1e8f && value == std::trunc(value)) {
-    std::array<char, 16> digits;
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::int32_t>(value)).ptr;
-    line.append(digits.data(), end);
-  } else {
-    line += FormatNumberText(value, separator);
+void AddCaptionNumber(Line& line, float value, char separator) {
+  if (std::fabs(value) < 1e8f) {
+    const auto whole = static_cast<std::int32_t>(value);
+    if (static_cast<float>(whole) == value) return line.AddWhole(whole);
   }
+  line.Add(FormatNumberText(value, separator));
+}
+
+// The window's three captions, joined by two spaces.
+void WriteCaptions(std::FILE* stream, const PairResult& result, char separator) {
+  Line line;
+  line.Add("R1 = ");
+  AddCaptionNumber(line, result.R1, separator);
+  line.Add("  R2 = ");
+  AddCaptionNumber(line, result.R2, separator);
+  line.Add("  Chyba abs(R-(R1+R2)) = ");
+  AddCaptionNumber(line, result.Error, separator);
+  line.Add('\n');
+  line.WriteTo(stream);
+}
+
+// A row; the value's text at its start is written on its own, uncopied.
+void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, int rank, const PairResult& result) {
+  WriteShown(stream, text, true);
+  std::array<char, 64> room;
+  Line line;
+  line.Add('\t');
+  line.Add(unit);
+  line.Add('\t');
+  line.AddWhole(rank);
+  line.Add('\t');
+  line.Add(ExactDecimal(result.R1, room));
+  line.Add('\t');
+  line.Add(ExactDecimal(result.R2, room));
+  line.Add('\t');
+  line.Add(ExactDecimal(result.Error, room));
+  line.Add("\t\n");
+  line.WriteTo(stream);
 }
 
 }  // namespace
@@ -99,14 +151,11 @@ const PairRanking& ValueAnswerer::Ranking() {
 bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
   // Everything that can fail happens before the first byte is written, so
   // a value that fails leaves no half answer behind.
+  PairResult best;
   try {
     const float target = TargetFromText(text, settings_.unitIndex, settings_.separator);
-    const PairResult best = model_.FindPair(target);
-    if (settings_.top > 1) {
-      Ranking().TopPairs(target, best, static_cast<std::size_t>(settings_.top), ranked_);
-    } else {
-      ranked_.assign(1, best);
-    }
+    best = model_.FindPair(target);
+    if (settings_.top > 1) Ranking().TopPairs(target, best, static_cast<std::size_t>(settings_.top), ranked_);
   } catch (const Exception& e) {
     Fail(text, place, e.Message());
     return false;
@@ -118,20 +167,14 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
     Fail(text, place, e.what());
     return false;
   }
-  // The echo of a long value goes out as it is, not copied into the lines.
-  lines_.clear();
-  for (std::size_t k = 0; k < ranked_.size(); ++k) {
-    if (settings_.form == OutputForm::Tsv) {
-      WriteShown(out_, text, true);
-      AppendRowEnd(static_cast<int>(k + 1), ranked_[k]);
-      Write(out_, lines_);
-      lines_.clear();
-    } else {
-      AppendCaptions(ranked_[k]);
-    }
+  const std::span<const PairResult> pairs = settings_.top > 1 ? std::span<const PairResult>(ranked_) : std::span(&best, 1);
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (settings_.form == OutputForm::Tsv)
+      WriteRow(out_, text, UnitName(settings_.unitIndex), static_cast<int>(k + 1), pairs[k]);
+    else
+      WriteCaptions(out_, pairs[k], settings_.separator);
   }
-  if (settings_.form == OutputForm::Captions && settings_.top > 1) lines_ += '\n';
-  Write(out_, lines_);
+  if (settings_.form == OutputForm::Captions && settings_.top > 1) std::fputc('\n', out_);
   return true;
 }
 
@@ -146,34 +189,6 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_vi
   Write(out_, "\t1\t\t\t\t");
   WriteMessage(out_, place, message, true);
   std::fputc('\n', out_);
-}
-
-// The window's three captions, joined by two spaces.
-void ValueAnswerer::AppendCaptions(const PairResult& result) {
-  lines_ += "R1 = ";
-  AppendCaptionNumber(lines_, result.R1, settings_.separator);
-  lines_ += "  R2 = ";
-  AppendCaptionNumber(lines_, result.R2, settings_.separator);
-  lines_ += "  Chyba abs(R-(R1+R2)) = ";
-  AppendCaptionNumber(lines_, result.Error, settings_.separator);
-  lines_ += '\n';
-}
-
-// A row from the unit on; the value before it is written on its own.
-void ValueAnswerer::AppendRowEnd(int rank, const PairResult& result) {
-  std::array<char, 64> room;
-  lines_ += '\t';
-  lines_ += UnitName(settings_.unitIndex);
-  lines_ += '\t';
-  const auto rankEnd = std::to_chars(room.data(), room.data() + room.size(), rank).ptr;
-  lines_.append(room.data(), rankEnd);
-  lines_ += '\t';
-  lines_ += ExactDecimal(result.R1, room);
-  lines_ += '\t';
-  lines_ += ExactDecimal(result.R2, room);
-  lines_ += '\t';
-  lines_ += ExactDecimal(result.Error, room);
-  lines_ += "\t\n";
 }
 
 }  // namespace seriove::cli

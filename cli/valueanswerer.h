@@ -50,16 +50,12 @@ class ValueAnswerer {
 
  private:
   const PairRanking& Ranking();
-  void AppendCaptions(const PairResult& result);
-  void AppendRowEnd(int rank, const PairResult& result);
 
   const PairModel& model_;
   AnswerSettings settings_;
   std::FILE* out_;
   std::FILE* errors_;
   std::vector<PairResult> ranked_;
-  // The answer's lines, handed to stdio in one piece.
-  std::string lines_;
   // Made on the first value that asks for more than one pair.
   std::optional<PairRanking> ranking_;
 };
