@@ -423,7 +423,7 @@ TEST(SerioveCalc, HoldsAVeryLongLine) {
 
 // The peak a child reports starts from this process's own peak (the child
 // shares its memory until exec): bring that down to what is in use now.
-void ForgetOurPeakMemory() {
+[[maybe_unused]] void ForgetOurPeakMemory() {
   ::malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
 }
