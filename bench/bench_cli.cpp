@@ -229,9 +229,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // With --benchmark_repetitions the medians are kept, which the
+      // neighbours of a shared machine move less than single runs.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
       const auto child = run.counters.find("child_cpu_ms");
-      times_[run.benchmark_name()] = {run.GetAdjustedRealTime(), child != run.counters.end()
+      times_[run.run_name.str()] = {run.GetAdjustedRealTime(), child != run.counters.end()
                                                                      ? static_cast<double>(child->second.value)
                                                                      : run.GetAdjustedCPUTime()};
     }
