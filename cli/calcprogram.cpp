@@ -22,8 +22,12 @@ namespace {
 // long line does not keep its memory for the rest of the run.
 constexpr std::size_t KeptLineCapacity = std::size_t{1} << 16;
 
-void Complain(std::FILE* errors, const std::string& message) {
-  std::fprintf(errors, "seriove-calc: %s\n", message.c_str());
+// A usage error quotes the argument, which must not steer the terminal
+// either.
+void Complain(std::FILE* errors, std::string_view message) {
+  std::fputs("seriove-calc: ", errors);
+  WriteShown(errors, message, false);
+  std::fputc('\n', errors);
 }
 
 // Notes the reason of the first failed write: by the end of the run errno

@@ -368,6 +368,7 @@ TEST(SerioveCalc, StopsAtAUsageErrorWithAHint) {
       {{"-u", "mOhm", "1"}, "seriove-calc: unknown unit 'mOhm' (choose Ohm, kOhm or MOhm)\n"},
       {{"--unit=kohm", "1"}, "seriove-calc: unknown unit 'kohm' (choose Ohm, kOhm or MOhm)\n"},
       {{"--top", "0", "1"}, "seriove-calc: invalid number of pairs '0' (choose 1 to 1000)\n"},
+      {{"-u", "\033[2J"}, "seriove-calc: unknown unit '?[2J' (choose Ohm, kOhm or MOhm)\n"},
       {{"5", "-u"}, "seriove-calc: option '-u' needs a unit\n"},
   };
   for (const auto& c : cases) {
