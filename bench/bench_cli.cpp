@@ -1,7 +1,9 @@
 // How much a million values cost through seriove-calc, as a process reading
 // a file and writing to /dev/null, next to what a million FindPair calls on
-// the same targets cost alone. Both run here, in one run, and the ratios are
-// printed at the end.
+// the same targets cost alone; also with --top 10 and for a million values
+// that all fail; and the next 999 pairs for one value against one plain scan
+// of all sums. All run here, in one run, and the ratios are printed at the
+// end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "outputbuffer.h"
 #include "builtmodel.h"
 #include "pairmodel.h"
+#include "pairranking.h"
 #include "target.h"
 #include "valueanswerer.h"
 
@@ -73,6 +75,8 @@ class Inputs {
     dir_ = pattern;
     Make("typed", TypedText);
     Make("sixdigit", SixDigitText);
+    // Empty lines: every one fails, with its message on standard error.
+    Make("failing", [](std::mt19937&) { return std::string(); });
   }
   ~Inputs() {
     std::error_code ignored;
@@ -89,7 +93,7 @@ class Inputs {
     input.targets.reserve(ValueCount);
     for (int k = 0; k < ValueCount; ++k) {
       const std::string text = makeText(random);
-      input.targets.push_back(seriove::TargetFromText(text, 0, '.'));
+      if (!text.empty()) input.targets.push_back(seriove::TargetFromText(text, 0, '.'));
       input.lines += text;
       input.lines += '\n';
     }
@@ -113,10 +117,11 @@ void BM_FindPairMillion(benchmark::State& state, const std::string& input) {
   state.SetItemsProcessed(state.iterations() * ValueCount);
 }
 
-void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, bool tsv) {
+void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, std::vector<std::string> options) {
   const std::string file = AllInputs().Get(input).file.string();
+  const int expectedStatus = input == "failing" ? 1 : 0;
   std::vector<std::string> argv = {SERIOVE_CALC_PATH};
-  if (tsv) argv.emplace_back("--tsv");
+  argv.insert(argv.end(), options.begin(), options.end());
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -128,6 +133,7 @@ void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, bo
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, file.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     int status = -1;
     rusage usage{};
@@ -135,7 +141,7 @@ void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, bo
     childCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) {
       state.SkipWithError("seriove-calc failed");
       break;
     }
@@ -147,28 +153,59 @@ void BM_SerioveCalcMillion(benchmark::State& state, const std::string& input, bo
 }
 
 // The same per-value work inside this process, from lines already in
-// memory, in batches as the tool answers them: what is left when start-up
-// and reading are taken away.
+// memory: what is left when start-up and reading are taken away.
 void BM_AnswerMillionInProcess(benchmark::State& state, const std::string& input) {
   const std::string& lines = AllInputs().Get(input).lines;
-  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  std::vector<std::string_view> batch;
+  std::FILE* devNull = std::fopen("/dev/null", "w");
+  static char buffer[std::size_t{1} << 16];  // as the tool's own
+  std::setvbuf(devNull, buffer, _IOFBF, sizeof buffer);
   for (auto _ : state) {
-    seriove::cli::OutputBuffer out(devNull, false), errors(devNull, true);
-    seriove::cli::ValueAnswerer answerer(Model(), '.', 0, seriove::cli::OutputForm::Captions, out, errors);
+    seriove::cli::ValueAnswerer answerer(Model(), {'.', 0, seriove::cli::OutputForm::Captions, 1}, devNull, devNull);
     std::string_view rest = lines;
+    std::uint64_t line = 0;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
-      batch.push_back(rest.substr(0, end));
+      answerer.Answer(rest.substr(0, end), {seriove::cli::ValuePlace::Kind::Line, ++line});
       rest.remove_prefix(end + 1);
-      if (batch.size() == seriove::cli::ValueAnswerer::BatchSize || rest.empty()) {
-        answerer.AnswerBatch(batch, 1);
-        batch.clear();
-      }
     }
   }
-  ::close(devNull);
+  std::fclose(devNull);
   state.SetItemsProcessed(state.iterations() * ValueCount);
+}
+
+// One value's thousand best pairs against one plain scan of all 193 x 193
+// sums, over the same thousand targets.
+std::vector<float> SomeTargets() {
+  const std::vector<float>& all = AllInputs().Get("typed").targets;
+  return {all.begin(), all.begin() + 1000};
+}
+
+void BM_TopThousandPerValue(benchmark::State& state) {
+  std::vector<float> stock;
+  for (int slot = 1; slot <= seriove::StockSize; ++slot) stock.push_back(Model().Value(slot));
+  const seriove::cli::PairRanking ranking(stock);
+  const std::vector<float> targets = SomeTargets();
+  std::vector<seriove::PairResult> ranked;
+  for (auto _ : state)
+    for (const float target : targets) {
+      ranking.TopPairs(target, Model().FindPair(target), 1000, ranked);
+      benchmark::DoNotOptimize(ranked.data());
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(targets.size()));
+}
+
+void BM_PlainScanPerValue(benchmark::State& state) {
+  const std::vector<float> targets = SomeTargets();
+  for (auto _ : state)
+    for (const float target : targets) benchmark::DoNotOptimize(seriove::PlainScanFindPair(Model(), target));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(targets.size()));
+}
+
+// Building the ranking of all pairs, once per run that asks for --top.
+void BM_BuildRanking(benchmark::State& state) {
+  std::vector<float> stock;
+  for (int slot = 1; slot <= seriove::StockSize; ++slot) stock.push_back(Model().Value(slot));
+  for (auto _ : state) benchmark::DoNotOptimize(seriove::cli::PairRanking(stock).PairCount());
 }
 
 // Only cutting the lines and reading each into a target: the part of the
@@ -192,9 +229,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // With --benchmark_repetitions the medians are kept, which the
+      // neighbours of a shared machine move less than single runs.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
       const auto child = run.counters.find("child_cpu_ms");
-      times_[run.benchmark_name()] = {run.GetAdjustedRealTime(), child != run.counters.end()
+      times_[run.run_name.str()] = {run.GetAdjustedRealTime(), child != run.counters.end()
                                                                      ? static_cast<double>(child->second.value)
                                                                      : run.GetAdjustedCPUTime()};
     }
@@ -207,6 +248,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (base == times_.end()) continue;
       for (const std::string& what : {"SerioveCalcMillion/" + input + "/captions/real_time",
                                       "SerioveCalcMillion/" + input + "/tsv/real_time",
+                                      "SerioveCalcMillion/" + input + "/top10/real_time",
+                                      std::string(input == "typed" ? "SerioveCalcMillion/failing/captions/real_time" : ""),
                                       "AnswerMillionInProcess/" + input + "/real_time",
                                       "ReadTargetsMillion/" + input + "/real_time"}) {
         const auto it = times_.find(what);
@@ -216,6 +259,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     base->second.cpu, it->second.cpu / base->second.cpu);
       }
     }
+    const auto top = times_.find("TopThousandPerValue/real_time"), scan = times_.find("PlainScanPerValue/real_time");
+    if (top != times_.end() && scan != times_.end())
+      std::printf("\nThe thousand best pairs for a value against one plain scan of all sums: %.3f / %.3f ms = %.2f\n",
+                  top->second.wall, scan->second.wall, top->second.wall / scan->second.wall);
   }
 
  private:
@@ -232,15 +279,23 @@ int main(int argc, char** argv) {
   for (const std::string input : {"typed", "sixdigit"}) {
     benchmark::RegisterBenchmark(("FindPairMillion/" + input).c_str(), BM_FindPairMillion, input)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
-    for (const bool tsv : {false, true})
-      benchmark::RegisterBenchmark(("SerioveCalcMillion/" + input + (tsv ? "/tsv" : "/captions")).c_str(),
-                                   BM_SerioveCalcMillion, input, tsv)
+    const std::vector<std::pair<std::string, std::vector<std::string>>> forms = {
+        {"captions", {}}, {"tsv", {"--tsv"}}, {"top10", {"--top", "10"}}};
+    for (const auto& [name, options] : forms)
+      benchmark::RegisterBenchmark(("SerioveCalcMillion/" + input + "/" + name).c_str(), BM_SerioveCalcMillion,
+                                   input, options)
           ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("AnswerMillionInProcess/" + input).c_str(), BM_AnswerMillionInProcess, input)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("ReadTargetsMillion/" + input).c_str(), BM_ReadTargetsMillion, input)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
   }
+  benchmark::RegisterBenchmark("SerioveCalcMillion/failing/captions", BM_SerioveCalcMillion, "failing",
+                               std::vector<std::string>{})
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("TopThousandPerValue", BM_TopThousandPerValue)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("PlainScanPerValue", BM_PlainScanPerValue)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("BuildRanking", BM_BuildRanking)->Unit(benchmark::kMicrosecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   AllInputs();  // made before any timing starts

@@ -1,21 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calcprogram.h"
 
-#include <unistd.h>
-
-#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "commandline.h"
 #include "decimalseparator.h"
 #include "errors.h"
-#include "linesplitter.h"
-#include "outputbuffer.h"
 #include "pairmodel.h"
 #include "valueanswerer.h"
 
@@ -23,119 +18,137 @@ namespace seriove::cli {
 
 namespace {
 
-constexpr std::string_view Prefix = "seriove-calc: ";
+// A line buffer larger than this is given back after its line, so that one
+// long line does not keep its memory for the rest of the run.
+constexpr std::size_t KeptLineCapacity = std::size_t{1} << 16;
 
-void WriteMessage(OutputBuffer& errors, std::string_view message) {
-  errors.Append(Prefix);
-  errors.Append(message);
-  errors.EndLine();
+// A usage error quotes the argument, which must not steer the terminal
+// either.
+void Complain(std::FILE* errors, std::string_view message) {
+  std::fputs("seriove-calc: ", errors);
+  WriteShown(errors, message, false);
+  std::fputc('\n', errors);
 }
 
-std::string SystemError(std::string_view what, int error) {
-  return std::string(what) + ": " + std::strerror(error);
-}
-
-// The status to end with once everything is written out.
-int FlushOrComplain(OutputBuffer& out, OutputBuffer& errors, int status) {
-  if (out.Flush()) return status;
-  WriteMessage(errors, SystemError("cannot write the output", out.Error()));
-  return ExitSomeFailed;
-}
-
-// Reads the values line by line; false when reading failed. The lines that
-// lie whole inside a chunk are answered in batches before the next read
-// reuses the chunk; a line cut by a chunk's end is answered on its own, as
-// its text lives only until the splitter moves on.
-bool AnswerLines(int inputFd, ValueAnswerer& answerer, OutputBuffer& out, OutputBuffer& errors,
-                 bool& allAnswered) {
-  LineSplitter splitter;
-  std::uint64_t linesDone = 0;
-  std::vector<std::string_view> batch;
-  batch.reserve(ValueAnswerer::BatchSize);
-  const auto answerBatch = [&] {
-    if (batch.empty()) return;
-    if (!answerer.AnswerBatch(batch, linesDone + 1)) allAnswered = false;
-    linesDone += batch.size();
-    batch.clear();
-  };
-  auto chunk = std::make_unique<std::array<char, 1 << 16>>();
-  const char* const chunkBegin = chunk->data();
-  const char* const chunkEnd = chunk->data() + chunk->size();
-  const auto onLine = [&](std::string_view text) {
-    if (std::less_equal<>()(chunkBegin, text.data()) && std::less_equal<>()(text.data(), chunkEnd)) {
-      batch.push_back(text);
-      if (batch.size() == ValueAnswerer::BatchSize) answerBatch();
-    } else {
-      answerBatch();
-      if (!answerer.Answer(text, ++linesDone)) allAnswered = false;
-    }
-  };
-  for (;;) {
-    const ssize_t got = ::read(inputFd, chunk->data(), chunk->size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      WriteMessage(errors, SystemError("cannot read the input", errno));
-      return false;
-    }
-    if (got == 0) break;
-    splitter.Feed(std::string_view(chunk->data(), static_cast<std::size_t>(got)), onLine);
-    answerBatch();
-    // A reader that went away: nothing more is worth computing.
-    if (out.Failed()) return true;
+// Notes the reason of the first failed write: by the end of the run errno
+// may say something else.
+class WriteWatch {
+ public:
+  explicit WriteWatch(std::FILE* out) : out_(out) {}
+  bool Failed() {
+    if (error_ == 0 && std::ferror(out_)) error_ = errno != 0 ? errno : EIO;
+    return error_ != 0;
   }
-  splitter.Finish(onLine);
-  return true;
+  // The status to end with once everything is written out.
+  int Finish(std::FILE* errors, int status) {
+    if (std::fflush(out_) != 0 && error_ == 0) error_ = errno;
+    if (!Failed()) return status;
+    Complain(errors, std::string("cannot write the output: ") + std::strerror(error_));
+    return ExitSomeFailed;
+  }
+
+ private:
+  std::FILE* out_;
+  int error_ = 0;
+};
+
+void SkipRestOfLine(std::FILE* in) {
+  for (int c = ::getc_unlocked(in); c != EOF && c != '\n'; c = ::getc_unlocked(in)) {
+  }
 }
 
-int Run(const CommandLine& commandLine, int inputFd, OutputBuffer& out, OutputBuffer& errors) {
+// Answers the lines of `in`; false when reading failed.
+bool AnswerLines(std::FILE* in, ValueAnswerer& answerer, WriteWatch& output, std::FILE* errors,
+                 bool& allAnswered) {
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  bool readOk = true;
+  for (std::uint64_t number = 1;; ++number) {
+    errno = 0;
+    const ssize_t length = ::getline(&line, &capacity, in);
+    if (length < 0) {
+      if (std::feof(in)) break;
+      if (std::ferror(in) && errno != ENOMEM) {
+        Complain(errors, std::string("cannot read the input: ") + std::strerror(errno));
+        readOk = false;
+        break;
+      }
+      // The line did not fit in memory: give back what it took, pass over
+      // the rest of it and go on with the next one.
+      std::clearerr(in);
+      std::free(line);
+      line = nullptr;
+      capacity = 0;
+      SkipRestOfLine(in);
+      answerer.Fail({}, {ValuePlace::Kind::Line, number}, EOutOfMemory().Message());
+      allAnswered = false;
+      continue;
+    }
+    std::string_view text(line, static_cast<std::size_t>(length));
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    if (!answerer.Answer(text, {ValuePlace::Kind::Line, number})) allAnswered = false;
+    if (capacity > KeptLineCapacity) {
+      std::free(line);
+      line = nullptr;
+      capacity = 0;
+    }
+    // A reader that went away: nothing more is worth computing.
+    if (output.Failed()) break;
+  }
+  std::free(line);
+  return readOk;
+}
+
+int Run(const CommandLine& commandLine, std::FILE* in, std::FILE* out, std::FILE* errors) {
   auto model = std::make_unique<PairModel>();
   model->BuildTables();
-  ValueAnswerer answerer(*model, ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form,
-                         out, errors);
+  const AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top};
+  ValueAnswerer answerer(*model, settings, out, errors);
+  WriteWatch output(out);
   answerer.WriteHeader();
 
   bool allAnswered = true;
   bool readOk = true;
   if (!commandLine.values.empty()) {
-    allAnswered = answerer.AnswerBatch(commandLine.values, 0);
+    for (const ArgumentValue& value : commandLine.values) {
+      const ValuePlace place{ValuePlace::Kind::Argument, static_cast<std::uint64_t>(value.position)};
+      if (!answerer.Answer(value.text, place)) allAnswered = false;
+      if (output.Failed()) break;
+    }
   } else {
-    readOk = AnswerLines(inputFd, answerer, out, errors, allAnswered);
+    readOk = AnswerLines(in, answerer, output, errors, allAnswered);
   }
-  return FlushOrComplain(out, errors, allAnswered && readOk ? ExitAnswered : ExitSomeFailed);
+  return output.Finish(errors, allAnswered && readOk ? ExitAnswered : ExitSomeFailed);
 }
 
 }  // namespace
 
-int RunCalc(std::span<const std::string_view> arguments, int inputFd, int outputFd,
-            int errorFd) noexcept {
-  // Messages go out a line at a time, so they keep their place among the
-  // answers on a terminal.
-  OutputBuffer errors(errorFd, true);
+int RunCalc(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* errors) noexcept {
   try {
-    const CommandLine commandLine = ParseCommandLine(arguments);
-    OutputBuffer out(outputFd, ::isatty(outputFd) == 1);
+    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    WriteWatch output(out);
     switch (commandLine.action) {
       case CommandLine::Action::UsageError:
-        WriteMessage(errors, commandLine.usageError);
-        errors.Append("Try 'seriove-calc --help' for more information.");
-        errors.EndLine();
+        Complain(errors, commandLine.usageError);
+        std::fputs("Try 'seriove-calc --help' for more information.\n", errors);
         return ExitUsage;
       case CommandLine::Action::Help:
-        out.Append(HelpText());
-        return FlushOrComplain(out, errors, ExitAnswered);
+        std::fwrite(HelpText().data(), 1, HelpText().size(), out);
+        return output.Finish(errors, ExitAnswered);
       case CommandLine::Action::Version:
-        out.Append(VersionText());
-        return FlushOrComplain(out, errors, ExitAnswered);
+        std::fputs(VersionText().c_str(), out);
+        return output.Finish(errors, ExitAnswered);
       case CommandLine::Action::Run:
         break;
     }
-    return Run(commandLine, inputFd, out, errors);
+    return Run(commandLine, in, out, errors);
   } catch (const std::bad_alloc&) {
-    WriteMessage(errors, ErrorBoxText(EOutOfMemory().Message()));
+    Complain(errors, ErrorBoxText(EOutOfMemory().Message()));
   } catch (const std::exception& e) {
-    WriteMessage(errors, ErrorBoxText(e.what()));
+    Complain(errors, ErrorBoxText(e.what()));
   } catch (...) {
-    WriteMessage(errors, "unexpected failure");
+    Complain(errors, "unexpected failure");
   }
   return ExitSomeFailed;
 }

@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <span>
-#include <string_view>
+#include <cstdio>
 
 namespace seriove::cli {
 
@@ -9,9 +9,8 @@ inline constexpr int ExitAnswered = 0;
 inline constexpr int ExitSomeFailed = 1;
 inline constexpr int ExitUsage = 2;
 
-// The whole run of seriove-calc on the given descriptors; returns the exit
-// status. Lets no exception out.
-[[nodiscard]] int RunCalc(std::span<const std::string_view> arguments, int inputFd, int outputFd,
-                          int errorFd) noexcept;
+// The whole run of seriove-calc on the given streams, whose buffering the
+// caller chooses; returns the exit status. Lets no exception out.
+[[nodiscard]] int RunCalc(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* errors) noexcept;
 
 }  // namespace seriove::cli

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
-#include <cctype>
+#include <getopt.h>
+
+#include <charconv>
+#include <cstring>
 
 #include "target.h"
 
@@ -8,104 +12,137 @@ namespace seriove::cli {
 
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    const auto x = static_cast<unsigned char>(a[k]);
-    const auto y = static_cast<unsigned char>(b[k]);
-    // ASCII only: the user's locale must not decide what "kohm" means.
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    if (lower(x) != lower(y)) return false;
-  }
-  return true;
-}
+enum LongOnly : int { TsvOption = 256, TopOption };
+
+constexpr option LongOptions[] = {
+    {"unit", required_argument, nullptr, 'u'},
+    {"tsv", no_argument, nullptr, TsvOption},
+    {"top", required_argument, nullptr, TopOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "+": stop at anything that is not an option, as values are taken out
+// here before getopt sees them; ":": report a missing argument apart.
+constexpr const char* ShortOptions = "+:hVu:";
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-CommandLine UsageError(std::string message) {
-  CommandLine result;
-  result.action = CommandLine::Action::UsageError;
-  result.usageError = std::move(message);
-  return result;
+bool LooksLikeOption(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && (IsAsciiLetter(arg[1]) || arg[1] == '-');
+}
+
+// getopt_long takes any unambiguous prefix of a long option; the tool has
+// always wanted the whole name, so "--ts" stays an unknown option.
+bool IsWholeLongName(std::string_view arg, int longIndex) {
+  if (!arg.starts_with("--")) return true;
+  const std::string_view nameAndValue = arg.substr(2);
+  return nameAndValue.substr(0, nameAndValue.find('=')) == LongOptions[longIndex].name;
+}
+
+std::optional<int> TopFromText(std::string_view text) {
+  int top = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), top);
+  if (error != std::errc() || end != text.data() + text.size() || top < 1 || top > MaxTop) return std::nullopt;
+  return top;
 }
 
 }  // namespace
 
 std::optional<std::uint8_t> UnitIndexFromName(std::string_view name) {
   for (std::size_t k = 0; k < UnitNames.size(); ++k)
-    if (EqualIgnoringCase(name, UnitNames[k])) return static_cast<std::uint8_t>(k);
+    if (name == UnitNames[k]) return static_cast<std::uint8_t>(k);
   return std::nullopt;
 }
 
-CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
+CommandLine ParseCommandLine(int argc, char* const argv[]) {
   CommandLine result;
-  bool optionsEnded = false;
   bool helpAsked = false;
   bool versionAsked = false;
-
-  const auto setUnit = [&result](std::string_view name) -> bool {
-    const auto index = UnitIndexFromName(name);
-    if (!index) return false;
-    result.unitIndex = *index;
-    return true;
-  };
-  const auto unknownUnit = [](std::string_view name) {
-    return UsageError("unknown unit '" + std::string(name) + "' (choose Ohm, kOhm or MOhm)");
+  const auto complain = [&result](std::string message) {
+    if (result.usageError.empty()) result.usageError = std::move(message);
   };
 
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string_view arg = arguments[k];
-    const bool looksLikeOption =
-        !optionsEnded && arg.size() >= 2 && arg[0] == '-' && (IsAsciiLetter(arg[1]) || arg[1] == '-');
-    if (!looksLikeOption) {
-      result.values.push_back(arg);
+  // glibc starts afresh only when optind is 0, and then begins at argv[1]
+  // itself; a call on no arguments resets it without reading any, so that
+  // the values before the first option can be taken out here.
+  opterr = 0;
+  optind = 0;
+  getopt_long(1, argv, ShortOptions, LongOptions, nullptr);
+  optind = 1;
+
+  bool optionsEnded = false;
+  bool insideGroup = false;  // getopt is in the middle of "-hV"
+  while (optind < argc) {
+    const int element = optind;
+    const std::string_view arg = argv[element];
+    if (!insideGroup && (optionsEnded || !LooksLikeOption(arg))) {
+      result.values.push_back({arg, element});
+      ++optind;
       continue;
     }
-    if (arg == "--") {
+    if (!insideGroup && arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--tsv") {
-      result.form = OutputForm::Tsv;
-    } else if (arg == "--help" || arg == "-h") {
-      helpAsked = true;
-    } else if (arg == "--version" || arg == "-V") {
-      versionAsked = true;
-    } else if (arg == "-u" || arg == "--unit") {
-      if (k + 1 == arguments.size()) return UsageError("option '" + std::string(arg) + "' needs a unit");
-      const std::string_view name = arguments[++k];
-      if (!setUnit(name)) return unknownUnit(name);
-    } else if (arg.starts_with("--unit=")) {
-      const std::string_view name = arg.substr(7);
-      if (!setUnit(name)) return unknownUnit(name);
-    } else if (arg.starts_with("-u")) {
-      const std::string_view name = arg.substr(2);
-      if (!setUnit(name)) return unknownUnit(name);
-    } else {
-      return UsageError("unknown option '" + std::string(arg) + "'");
+      ++optind;
+      continue;
+    }
+    int longIndex = -1;
+    const int got = getopt_long(argc, argv, ShortOptions, LongOptions, &longIndex);
+    insideGroup = optind == element;
+    if (got == -1) break;  // not reached: every element here is an option
+    if (longIndex >= 0 && !IsWholeLongName(arg, longIndex)) {
+      complain("unknown option '" + std::string(arg) + "'");
+      continue;
+    }
+    const std::string_view given = optarg != nullptr ? std::string_view(optarg) : std::string_view();
+    switch (got) {
+      case 'h': helpAsked = true; break;
+      case 'V': versionAsked = true; break;
+      case TsvOption: result.form = OutputForm::Tsv; break;
+      case 'u':
+        if (const auto index = UnitIndexFromName(given)) result.unitIndex = *index;
+        else complain("unknown unit '" + std::string(given) + "' (choose Ohm, kOhm or MOhm)");
+        break;
+      case TopOption:
+        if (const auto top = TopFromText(given)) result.top = *top;
+        else complain("invalid number of pairs '" + std::string(given) + "' (choose 1 to 1000)");
+        break;
+      case ':':
+        if (!arg.starts_with("--")) complain("option '-" + std::string(1, static_cast<char>(optopt)) + "' needs a unit");
+        else if (arg == "--top") complain("option '--top' needs a number");
+        else if (arg == "--unit") complain("option '--unit' needs a unit");
+        else complain("unknown option '" + std::string(arg) + "'");  // a prefix such as --to
+        break;
+      default: complain("unknown option '" + std::string(arg) + "'"); break;
     }
   }
 
-  // Asking for help wins over everything else on the line, as most tools do.
   if (helpAsked) result.action = CommandLine::Action::Help;
   else if (versionAsked) result.action = CommandLine::Action::Version;
+  else if (!result.usageError.empty()) result.action = CommandLine::Action::UsageError;
   return result;
 }
 
 std::string_view HelpText() {
-  return "Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [VALUE...]\n"
+  return "Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [VALUE...]\n"
          "Find the two stock resistors whose series sum comes closest to each VALUE.\n"
          "\n"
          "Without VALUEs, reads one value per line from standard input until its end.\n"
          "Values use the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
          "\n"
          "  -u, --unit=UNIT  unit of every value: Ohm (default), kOhm or MOhm,\n"
-         "                   in any case\n"
-         "      --tsv        tab-separated output with a header line:\n"
-         "                   value, unit, r1, r2, error (whole ohms)\n"
+         "                   written exactly so\n"
+         "      --tsv        tab-separated output with a header line and one row\n"
+         "                   per value and pair: value, unit, rank, r1, r2,\n"
+         "                   error (whole ohms), message (of a value that failed)\n"
+         "      --top=N      the N best pairs for each value (1 to 1000, default 1)\n"
          "  -h, --help       show this help and exit\n"
          "  -V, --version    show the version and exit\n"
          "  --               treat every later argument as a value\n"
          "\n"
-         "A value that fails is reported on standard error and skipped.\n"
+         "A value that fails is reported on standard error (and in its row with\n"
+         "--tsv), and the next one is answered.\n"
          "Exit status: 0 when every value was answered, 1 when any failed,\n"
          "2 for a usage error.\n";
 }

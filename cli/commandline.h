@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,27 +11,40 @@ namespace seriove::cli {
 
 enum class OutputForm { Captions, Tsv };
 
-// What the arguments ask for. The value texts point into the argument
-// strings, which outlive the run.
+inline constexpr int MaxTop = 1000;
+
+// A value to answer and its place among the arguments ($1 is 1), for its
+// message. The text points into argv, which outlives the run.
+struct ArgumentValue {
+  std::string_view text;
+  int position = 0;
+
+  friend bool operator==(const ArgumentValue&, const ArgumentValue&) = default;
+};
+
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError };
 
   Action action = Action::Run;
   std::uint8_t unitIndex = 0;
   OutputForm form = OutputForm::Captions;
-  std::vector<std::string_view> values;
-  // For UsageError: the complaint, without the program name or the hint.
+  int top = 1;
+  std::vector<ArgumentValue> values;
+  // For UsageError: the first complaint, without the program name or the hint.
   std::string usageError;
 };
 
-// The unit's index in UnitNames for a name given in any case, if it is one.
+// The unit's index in UnitNames, for its exact name only: "m" means milli
+// and "M" mega, so guessing from another case would answer a thousand
+// million times off.
 [[nodiscard]] std::optional<std::uint8_t> UnitIndexFromName(std::string_view name);
 
 // Options may stand anywhere before "--". An argument that starts with "-"
 // followed by anything but a letter or a second "-" (such as -5, -.5 or
 // - 5) is a value: negative targets are legal texts, and the window answers
-// them too.
-[[nodiscard]] CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+// them too. Help and version win over everything else, usage errors
+// included. Uses getopt_long, so it is not reentrant.
+[[nodiscard]] CommandLine ParseCommandLine(int argc, char* const argv[]);
 
 [[nodiscard]] std::string_view HelpText();
 [[nodiscard]] std::string VersionText();

@@ -1,14 +1,18 @@
-#include <string_view>
-#include <vector>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "calcprogram.h"
 
-int main(int argc, char** argv) {
-  std::vector<std::string_view> arguments;
-  try {
-    arguments.assign(argv + 1, argv + argc);
-  } catch (...) {
-    return seriove::cli::ExitSomeFailed;
-  }
-  return seriove::cli::RunCalc(arguments, 0, 1, 2);
+int main(int argc, char* argv[]) {
+  // Into a file or a pipe, large blocks; on a terminal stdio keeps standard
+  // output line by line. Messages go out a line at a time, so they keep their
+  // place among the answers.
+  // glibc takes the size only with a buffer; without one it uses the
+  // device's block size, 4 KiB for a pipe or /dev/null.
+  static char outputBuffer[std::size_t{1} << 16];
+  if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  std::setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
+  return seriove::cli::RunCalc(argc, argv, stdin, stdout, stderr);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,13 +12,33 @@ namespace {
 
 using Action = CommandLine::Action;
 
-CommandLine Parse(std::vector<std::string_view> arguments) { return ParseCommandLine(arguments); }
+// argv as the program gets it, with its name first.
+CommandLine Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "seriove-calc");
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  CommandLine line = ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
+  // The texts point into `arguments`; keep copies the caller can look at.
+  static std::vector<std::string> kept;
+  kept.clear();
+  kept.reserve(line.values.size());
+  for (ArgumentValue& value : line.values) value.text = kept.emplace_back(value.text);
+  return line;
+}
 
-TEST(UnitIndexFromName, MatchesTheThreeUnitsInAnyCase) {
+std::vector<std::string_view> Texts(const CommandLine& line) {
+  std::vector<std::string_view> texts;
+  for (const ArgumentValue& value : line.values) texts.push_back(value.text);
+  return texts;
+}
+
+TEST(UnitIndexFromName, TakesTheThreeUnitsOnlyAsWritten) {
   const struct { std::string_view name; int index; } cases[] = {
-      {"Ohm", 0},  {"ohm", 0},   {"OHM", 0},  {"kOhm", 1}, {"KOHM", 1}, {"kohm", 1},
-      {"MOhm", 2}, {"mohm", 2},  {"mOhM", 2}, {"", -1},    {"k", -1},   {"kOhms", -1},
-      {"Ω", -1},   {" Ohm", -1}, {"GOhm", -1}};
+      {"Ohm", 0},  {"kOhm", 1},   {"MOhm", 2},  {"ohm", -1},  {"OHM", -1},   {"KOHM", -1},
+      {"kohm", -1}, {"mOhm", -1}, {"mohm", -1}, {"MOHM", -1}, {"", -1},      {"k", -1},
+      {"kOhms", -1}, {"Ω", -1},   {" Ohm", -1}, {"GOhm", -1}, {"Ohm ", -1},
+  };
   for (const auto& c : cases) {
     const auto index = UnitIndexFromName(c.name);
     EXPECT_EQ(index ? int{*index} : -1, c.index) << "'" << c.name << "'";
@@ -25,80 +46,126 @@ TEST(UnitIndexFromName, MatchesTheThreeUnitsInAnyCase) {
 }
 
 TEST(ParseCommandLine, ReadsTheUnitInEveryForm) {
-  const struct { std::vector<std::string_view> args; int unit; } cases[] = {
+  const struct { std::vector<std::string> args; int unit; } cases[] = {
       {{}, 0},
       {{"-u", "kOhm"}, 1},
-      {{"--unit", "MOHM"}, 2},
-      {{"--unit=kohm"}, 1},
-      {{"-umohm"}, 2},
+      {{"--unit", "MOhm"}, 2},
+      {{"--unit=kOhm"}, 1},
+      {{"-uMOhm"}, 2},
       {{"-u", "kOhm", "-u", "Ohm"}, 0},  // the last one counts
       {{"5", "-u", "MOhm", "6"}, 2},     // for every value, wherever it stands
-  };
-  for (const auto& c : cases) {
-    const CommandLine line = Parse(c.args);
-    EXPECT_EQ(line.action, Action::Run);
-    EXPECT_EQ(int{line.unitIndex}, c.unit) << testing::PrintToString(c.args);
-  }
-}
-
-TEST(ParseCommandLine, KeepsValuesInOrderAndTellsThemFromOptions) {
-  const struct { std::vector<std::string_view> args; std::vector<std::string_view> values; } cases[] = {
-      {{"4.7", "1000"}, {"4.7", "1000"}},
-      {{"-5", "-.5", "-,5", "- 5", "-"}, {"-5", "-.5", "-,5", "- 5", "-"}},
-      {{"--tsv", "12", "-u", "kOhm", "3"}, {"12", "3"}},
-      {{"--", "--tsv", "-u"}, {"--tsv", "-u"}},
-      {{""}, {""}},
-      {{" 12 "}, {" 12 "}},
+      {{"--tsv", "-u", "kOhm"}, 1},
   };
   for (const auto& c : cases) {
     const CommandLine line = Parse(c.args);
     EXPECT_EQ(line.action, Action::Run) << line.usageError;
-    EXPECT_EQ(line.values, c.values) << testing::PrintToString(c.args);
+    EXPECT_EQ(int{line.unitIndex}, c.unit) << testing::PrintToString(c.args);
   }
 }
 
-TEST(ParseCommandLine, ChoosesTheOutputForm) {
-  EXPECT_EQ(Parse({}).form, OutputForm::Captions);
-  EXPECT_EQ(Parse({"--tsv"}).form, OutputForm::Tsv);
-  EXPECT_EQ(Parse({"1", "--tsv", "2"}).form, OutputForm::Tsv);
-  EXPECT_EQ(Parse({"--", "--tsv"}).form, OutputForm::Captions);
+TEST(ParseCommandLine, KeepsValuesInOrderWithTheirPlaces) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string_view> values;
+    std::vector<int> positions;
+  } cases[] = {
+      {{"4.7", "1000"}, {"4.7", "1000"}, {1, 2}},
+      {{"-5", "-.5", "-,5", "- 5", "-"}, {"-5", "-.5", "-,5", "- 5", "-"}, {1, 2, 3, 4, 5}},
+      {{"--tsv", "12", "-u", "kOhm", "3"}, {"12", "3"}, {2, 5}},
+      {{"--", "--tsv", "-u"}, {"--tsv", "-u"}, {2, 3}},
+      {{"1", "--", "--"}, {"1", "--"}, {1, 3}},
+      {{"-u", "--", "5"}, {"5"}, {3}},  // "--" is the unit here (refused), not the end of options
+      {{""}, {""}, {1}},
+      {{" 12 "}, {" 12 "}, {1}},
+      {{"--top", "3", "7", "--top=2", "-8"}, {"7", "-8"}, {3, 5}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(Texts(line), c.values) << testing::PrintToString(c.args);
+    std::vector<int> positions;
+    for (const ArgumentValue& value : line.values) positions.push_back(value.position);
+    EXPECT_EQ(positions, c.positions) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(ParseCommandLine, ChoosesTheOutputFormAndTheNumberOfPairs) {
+  const struct { std::vector<std::string> args; OutputForm form; int top; } cases[] = {
+      {{}, OutputForm::Captions, 1},
+      {{"--tsv"}, OutputForm::Tsv, 1},
+      {{"1", "--tsv", "2"}, OutputForm::Tsv, 1},
+      {{"--", "--tsv"}, OutputForm::Captions, 1},
+      {{"--top", "10"}, OutputForm::Captions, 10},
+      {{"--top=1000", "--tsv"}, OutputForm::Tsv, 1000},
+      {{"--top=1"}, OutputForm::Captions, 1},
+      {{"--top", "5", "--top", "2"}, OutputForm::Captions, 2},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.action, Action::Run) << line.usageError;
+    EXPECT_EQ(line.form, c.form) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.top, c.top) << testing::PrintToString(c.args);
+  }
 }
 
 TEST(ParseCommandLine, HelpAndVersionWinOverTheRest) {
-  const struct { std::vector<std::string_view> args; Action action; } cases[] = {
-      {{"--help"}, Action::Help},          {{"-h"}, Action::Help},
-      {{"--version"}, Action::Version},    {{"-V"}, Action::Version},
-      {{"5", "--help", "6"}, Action::Help}, {{"--version", "--help"}, Action::Help},
+  const struct { std::vector<std::string> args; Action action; } cases[] = {
+      {{"--help"}, Action::Help},
+      {{"-h"}, Action::Help},
+      {{"--version"}, Action::Version},
+      {{"-V"}, Action::Version},
+      {{"5", "--help", "6"}, Action::Help},
+      {{"--version", "--help"}, Action::Help},
+      {{"-Vh"}, Action::Help},
       {{"-u", "kOhm", "--version"}, Action::Version},
       {{"--", "--help"}, Action::Run},
+      // over usage errors too, wherever they stand
+      {{"-h", "-x"}, Action::Help},
+      {{"-x", "--help"}, Action::Help},
+      {{"-u", "mOhm", "-V"}, Action::Version},
+      {{"--top=0", "--version"}, Action::Version},
+      {{"--version", "-u"}, Action::Version},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.args).action, c.action) << testing::PrintToString(c.args);
 }
 
 TEST(ParseCommandLine, RejectsWhatItDoesNotKnowWithAReason) {
-  const struct { std::vector<std::string_view> args; std::string_view message; } cases[] = {
+  const struct { std::vector<std::string> args; std::string_view message; } cases[] = {
       {{"-x"}, "unknown option '-x'"},
       {{"--tsvx"}, "unknown option '--tsvx'"},
+      {{"--ts"}, "unknown option '--ts'"},  // no abbreviations
+      {{"--un=kOhm"}, "unknown option '--un=kOhm'"},
+      {{"--tsv=1"}, "unknown option '--tsv=1'"},
       {{"--Unit=kOhm"}, "unknown option '--Unit=kOhm'"},
       {{"-e5"}, "unknown option '-e5'"},
       {{"-u"}, "option '-u' needs a unit"},
       {{"5", "--unit"}, "option '--unit' needs a unit"},
+      {{"--top"}, "option '--top' needs a number"},
+      {{"--to"}, "unknown option '--to'"},
       {{"-u", "kilo"}, "unknown unit 'kilo' (choose Ohm, kOhm or MOhm)"},
+      {{"-u", "kohm"}, "unknown unit 'kohm' (choose Ohm, kOhm or MOhm)"},
+      {{"--unit=mOhm", "1"}, "unknown unit 'mOhm' (choose Ohm, kOhm or MOhm)"},
       {{"--unit="}, "unknown unit '' (choose Ohm, kOhm or MOhm)"},
       {{"-uk"}, "unknown unit 'k' (choose Ohm, kOhm or MOhm)"},
-      {{"--help", "-x"}, "unknown option '-x'"},
+      {{"--top", "0"}, "invalid number of pairs '0' (choose 1 to 1000)"},
+      {{"--top=1001"}, "invalid number of pairs '1001' (choose 1 to 1000)"},
+      {{"--top=-1"}, "invalid number of pairs '-1' (choose 1 to 1000)"},
+      {{"--top", "3x"}, "invalid number of pairs '3x' (choose 1 to 1000)"},
+      {{"--top", " 3"}, "invalid number of pairs ' 3' (choose 1 to 1000)"},
+      {{"--top="}, "invalid number of pairs '' (choose 1 to 1000)"},
+      {{"--top=99999999999"}, "invalid number of pairs '99999999999' (choose 1 to 1000)"},
+      {{"-x", "-u", "kilo"}, "unknown option '-x'"},  // the first one is told
   };
   for (const auto& c : cases) {
     const CommandLine line = Parse(c.args);
     EXPECT_EQ(line.action, Action::UsageError) << testing::PrintToString(c.args);
-    EXPECT_EQ(line.usageError, c.message);
+    EXPECT_EQ(line.usageError, c.message) << testing::PrintToString(c.args);
   }
 }
 
 TEST(HelpText, ShowsTheUsageLineAndEveryOption) {
   const std::string_view help = HelpText();
-  EXPECT_TRUE(help.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [VALUE...]\n"));
-  for (const std::string_view option : {"--unit", "--tsv", "--help", "--version"})
+  EXPECT_TRUE(help.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [VALUE...]\n"));
+  for (const std::string_view option : {"--unit", "--tsv", "--top", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
 }
 

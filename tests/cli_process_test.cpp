@@ -3,6 +3,7 @@
 // buffering and memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -124,13 +125,12 @@ Outcome Finish(pid_t pid) {
   return outcome;
 }
 
-// Runs the program to its end with the input from a file (none: /dev/null).
-Outcome Calc(const std::vector<std::string>& arguments, std::optional<std::string_view> input = std::nullopt,
-            std::vector<std::string> environment = {"LC_ALL=C"}) {
+// Runs the program to its end with the input from a file.
+Outcome CalcFromFile(const std::vector<std::string>& arguments, const fs::path& inputFile,
+                     std::vector<std::string> environment = {"LC_ALL=C"}) {
   static int runs = 0;
   const fs::path base = Tmp().Path() / ("run" + std::to_string(++runs));
-  if (input) WriteFile(base.string() + ".in", *input);
-  const int in = ::open(input ? (base.string() + ".in").c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
+  const int in = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
   const int out = ::open((base.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int err = ::open((base.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const pid_t pid = Spawn(arguments, environment, in, out, err);
@@ -144,7 +144,18 @@ Outcome Calc(const std::vector<std::string>& arguments, std::optional<std::strin
   Outcome outcome = Finish(pid);
   outcome.out = ReadFile(base.string() + ".out");
   outcome.errors = ReadFile(base.string() + ".err");
-  for (const char* suffix : {".in", ".out", ".err"}) fs::remove(base.string() + suffix);
+  for (const char* suffix : {".out", ".err"}) fs::remove(base.string() + suffix);
+  return outcome;
+}
+
+// The same with the input given here (none: /dev/null).
+Outcome Calc(const std::vector<std::string>& arguments, std::optional<std::string_view> input = std::nullopt,
+             std::vector<std::string> environment = {"LC_ALL=C"}) {
+  if (!input) return CalcFromFile(arguments, "/dev/null", std::move(environment));
+  const fs::path file = Tmp().Path() / "input.in";
+  WriteFile(file, *input);
+  Outcome outcome = CalcFromFile(arguments, file, std::move(environment));
+  fs::remove(file);
   return outcome;
 }
 
@@ -161,11 +172,11 @@ std::string Whole(float value) { return std::to_string(static_cast<long long>(va
 // The row of the tab-separated form for a text, from the library's answer.
 std::string Row(std::string_view text, std::uint8_t unit = 0, char separator = '.') {
   const PairResult r = Model().FindPair(TargetFromText(text, unit, separator));
-  return std::string(text) + "\t" + UnitNames[unit] + "\t" + Whole(r.R1) + "\t" + Whole(r.R2) + "\t" +
-         Whole(r.Error) + "\n";
+  return std::string(text) + "\t" + UnitNames[unit] + "\t1\t" + Whole(r.R1) + "\t" + Whole(r.R2) + "\t" +
+         Whole(r.Error) + "\t\n";
 }
 
-constexpr std::string_view Header = "value\tunit\tr1\tr2\terror\n";
+constexpr std::string_view Header = "value\tunit\trank\tr1\tr2\terror\tmessage\n";
 constexpr std::string_view Hint = "Try 'seriove-calc --help' for more information.\n";
 
 TEST(SerioveCalc, AnswersValuesFromTheArgumentsInOrder) {
@@ -175,13 +186,13 @@ TEST(SerioveCalc, AnswersValuesFromTheArgumentsInOrder) {
   EXPECT_EQ(got.errors, "");
 }
 
-TEST(SerioveCalc, AppliesTheUnitGivenInAnyFormAndCase) {
+TEST(SerioveCalc, AppliesTheUnitGivenInAnyForm) {
   const struct { std::vector<std::string> args; std::string out; } cases[] = {
       {{"4.7"}, Captions("4.7", 0)},
-      {{"-u", "kohm", "4.7"}, Captions("4.7", 1)},
-      {{"--unit", "KOHM", "4.7"}, Captions("4.7", 1)},
-      {{"--unit=mOhm", "0.0047"}, Captions("0.0047", 2)},
-      {{"-uMOHM", "0.0047"}, Captions("0.0047", 2)},
+      {{"-u", "kOhm", "4.7"}, Captions("4.7", 1)},
+      {{"--unit", "kOhm", "4.7"}, Captions("4.7", 1)},
+      {{"--unit=MOhm", "0.0047"}, Captions("0.0047", 2)},
+      {{"-uMOhm", "0.0047"}, Captions("0.0047", 2)},
       {{"-u", "Ohm", "980000000"}, "R1 = 9.8E8  R2 = 20  Chyba abs(R-(R1+R2)) = 0\n"},
       {{"-u", "kOhm", "4700", "-u", "Ohm"}, "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n"},
   };
@@ -195,14 +206,14 @@ TEST(SerioveCalc, AppliesTheUnitGivenInAnyFormAndCase) {
 TEST(SerioveCalc, WritesTabSeparatedRowsUnderAHeader) {
   const Outcome got = Calc({"--tsv", "-u", "kOhm", "4.7", " 2 ", "-1"});
   EXPECT_EQ(got.status, 0);
-  EXPECT_EQ(got.out, std::string(Header) + "4.7\tkOhm\t4600\t100\t0\n" + Row(" 2 ", 1) + Row("-1", 1));
+  EXPECT_EQ(got.out, std::string(Header) + "4.7\tkOhm\t1\t4600\t100\t0\t\n" + Row(" 2 ", 1) + Row("-1", 1));
 }
 
 TEST(SerioveCalc, WritesFarTargetsErrorsAsFullIntegers) {
   const Outcome got = Calc({"--tsv", "3.4028235E38"});
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, std::string(Header) +
-                         "3.4028235E38\tOhm\t980000000\t980000000\t340282346638528859811704183484516925440\n");
+                         "3.4028235E38\tOhm\t1\t980000000\t980000000\t340282346638528859811704183484516925440\t\n");
 }
 
 TEST(SerioveCalc, ReadsStandardInputLineByLine) {
@@ -230,13 +241,53 @@ TEST(SerioveCalc, WritesOnlyTheHeaderForEmptyTabSeparatedInput) {
 TEST(SerioveCalc, ReportsEachFailingLineWithItsNumberAndGoesOn) {
   const Outcome got = Calc({"--tsv"}, "abc\n4700\n\n1e39\n 1,5 \n\t5\n12");
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(got.out, std::string(Header) + "4700\tOhm\t4600\t100\t0\n" + Row("12"));
+  EXPECT_EQ(got.out, std::string(Header) + "abc\tOhm\t1\t\t\t\tline 1: 'abc' is not a valid floating point value.\n" +
+                         "4700\tOhm\t1\t4600\t100\t0\t\n" +
+                         "\tOhm\t1\t\t\t\tline 3: '' is not a valid floating point value.\n" +
+                         "1e39\tOhm\t1\t\t\t\tline 4: Floating point overflow.\n" +
+                         " 1,5 \tOhm\t1\t\t\t\tline 5: ' 1,5 ' is not a valid floating point value.\n" +
+                         " 5\tOhm\t1\t\t\t\tline 6: ' 5' is not a valid floating point value.\n" + Row("12"));
   EXPECT_EQ(got.errors,
             "seriove-calc: line 1: 'abc' is not a valid floating point value.\n"
             "seriove-calc: line 3: '' is not a valid floating point value.\n"
             "seriove-calc: line 4: Floating point overflow.\n"
             "seriove-calc: line 5: ' 1,5 ' is not a valid floating point value.\n"
             "seriove-calc: line 6: '\t5' is not a valid floating point value.\n");
+  // Without a failure the rows are the captions' values, one per line.
+  const Outcome captions = Calc({}, "abc\n4700\n\n12");
+  EXPECT_EQ(captions.out, Captions("4700") + Captions("12"));
+  EXPECT_EQ(captions.errors, got.errors.substr(0, captions.errors.size()));
+}
+
+TEST(SerioveCalc, WritesOneRowPerValueSoThatRowsPairWithTheValues) {
+  // As `paste values <(seriove-calc --tsv < values)` would pair them.
+  std::mt19937 random(4);
+  std::uniform_int_distribution<int> kind(0, 4), mantissa(1, 99999);
+  std::vector<std::string> values;
+  std::string input;
+  for (int k = 0; k < 3000; ++k) {
+    const int which = kind(random);
+    std::string text = which == 0 ? "" : which == 1 ? "x" + std::to_string(k) : which == 2 ? "1e99"
+                                                                                    : std::to_string(mantissa(random));
+    values.push_back(text);
+    input += text + "\n";
+  }
+  for (const int top : {1, 3}) {
+    const Outcome got = Calc({"--tsv", "--top", std::to_string(top)}, input);
+    EXPECT_EQ(got.status, 1);
+    std::istringstream rows(got.out);
+    std::string row;
+    std::getline(rows, row);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const bool fails = values[k].empty() || values[k][0] == 'x' || values[k] == "1e99";
+      for (int rank = 1; rank <= (fails ? 1 : top); ++rank) {
+        ASSERT_TRUE(std::getline(rows, row)) << "value " << k + 1;
+        EXPECT_TRUE(row.starts_with(values[k] + "\tOhm\t" + std::to_string(rank) + "\t")) << row;
+        EXPECT_EQ(row.ends_with("\t"), !fails) << row;
+      }
+    }
+    EXPECT_FALSE(std::getline(rows, row)) << row;
+  }
 }
 
 TEST(SerioveCalc, KeepsLineNumbersAndOrderAcrossBatchesAndChunks) {
@@ -266,19 +317,58 @@ TEST(SerioveCalc, KeepsLineNumbersAndOrderAcrossBatchesAndChunks) {
   EXPECT_EQ(got.errors, expectedErrors);
 }
 
-TEST(SerioveCalc, ReportsFailingArgumentsWithoutALineNumber) {
-  const Outcome got = Calc({"-u", "MOhm", "x", "3.5E32", "1"});
+TEST(SerioveCalc, NamesFailingArgumentsByTheirPlace) {
+  const Outcome got = Calc({"-u", "MOhm", "x", "3.5E32", "1", "--", "-y"});
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.out, Captions("1", 2));
   EXPECT_EQ(got.errors,
-            "seriove-calc: 'x' is not a valid floating point value.\n"
-            "seriove-calc: Floating point overflow.\n");
+            "seriove-calc: argument 3: 'x' is not a valid floating point value.\n"
+            "seriove-calc: argument 4: Floating point overflow.\n"
+            "seriove-calc: argument 7: '-y' is not a valid floating point value.\n");
+  const Outcome rows = Calc({"--tsv", "x", "4700"});
+  EXPECT_EQ(rows.out, std::string(Header) + "x\tOhm\t1\t\t\t\targument 2: 'x' is not a valid floating point value.\n" +
+                          Row("4700"));
+}
+
+TEST(SerioveCalc, KeepsControlCharactersOfTheInputFromTheTerminal) {
+  const Outcome got = Calc({}, "\033]0;X\007\n4700\n\033[2J\t\n");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, Captions("4700"));
+  EXPECT_EQ(got.errors,
+            "seriove-calc: line 1: '?]0;X?' is not a valid floating point value.\n"
+            "seriove-calc: line 3: '?[2J\t' is not a valid floating point value.\n");
+  const Outcome rows = Calc({"--tsv", "\033[2J"});
+  EXPECT_EQ(rows.out, std::string(Header) + "?[2J\tOhm\t1\t\t\t\targument 2: '?[2J' is not a valid floating point value.\n");
+}
+
+TEST(SerioveCalc, GivesTheNextBestPairsForEachValue) {
+  const std::string group =
+      "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n"
+      "R1 = 3200  R2 = 1500  Chyba abs(R-(R1+R2)) = 0\n"
+      "R1 = 4600  R2 = 98  Chyba abs(R-(R1+R2)) = 2\n"
+      "R1 = 4600  R2 = 82  Chyba abs(R-(R1+R2)) = 18\n"
+      "R1 = 4600  R2 = 80  Chyba abs(R-(R1+R2)) = 20\n"
+      "R1 = 4000  R2 = 680  Chyba abs(R-(R1+R2)) = 20\n"
+      "\n";
+  const Outcome got = Calc({"--top", "6", "-u", "kOhm", "4.7", "x", "4700e-3"});
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, group + group);
+  EXPECT_EQ(got.errors, "seriove-calc: argument 6: 'x' is not a valid floating point value.\n");
+  const Outcome rows = Calc({"--tsv", "--top=1000", "4700"});
+  EXPECT_EQ(rows.status, 0);
+  EXPECT_EQ(std::count(rows.out.begin(), rows.out.end(), '\n'), 1001);
+  EXPECT_TRUE(rows.out.starts_with(std::string(Header) + Row("4700") + "4700\tOhm\t2\t3200\t1500\t0\t\n"));
+  EXPECT_NE(rows.out.find("\n4700\tOhm\t1000\t"), std::string::npos);
 }
 
 TEST(SerioveCalc, StopsAtAUsageErrorWithAHint) {
   const struct { std::vector<std::string> args; std::string message; } cases[] = {
       {{"--frobnicate", "5"}, "seriove-calc: unknown option '--frobnicate'\n"},
       {{"-u", "GOhm", "5"}, "seriove-calc: unknown unit 'GOhm' (choose Ohm, kOhm or MOhm)\n"},
+      {{"-u", "mOhm", "1"}, "seriove-calc: unknown unit 'mOhm' (choose Ohm, kOhm or MOhm)\n"},
+      {{"--unit=kohm", "1"}, "seriove-calc: unknown unit 'kohm' (choose Ohm, kOhm or MOhm)\n"},
+      {{"--top", "0", "1"}, "seriove-calc: invalid number of pairs '0' (choose 1 to 1000)\n"},
+      {{"-u", "\033[2J"}, "seriove-calc: unknown unit '?[2J' (choose Ohm, kOhm or MOhm)\n"},
       {{"5", "-u"}, "seriove-calc: option '-u' needs a unit\n"},
   };
   for (const auto& c : cases) {
@@ -292,8 +382,17 @@ TEST(SerioveCalc, StopsAtAUsageErrorWithAHint) {
 TEST(SerioveCalc, PrintsHelpAndVersionToStandardOutput) {
   const Outcome help = Calc({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [VALUE...]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [VALUE...]\n"))
+      << help.out;
   EXPECT_EQ(help.errors, "");
+  // They win over any other argument, a bad one too.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-h", "-x"}, {"-u", "mOhm", "--help"}}) {
+    const Outcome got = Calc(args);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, help.out);
+    EXPECT_EQ(got.errors, "");
+  }
+  EXPECT_EQ(Calc({"--top=0", "-V"}).out, "seriove-calc " SERIOVE_TEST_VERSION "\n");
   const Outcome version = Calc({"--version", "5"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "seriove-calc " SERIOVE_TEST_VERSION "\n");
@@ -314,13 +413,55 @@ TEST(SerioveCalc, HoldsAVeryLongLine) {
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, Captions("1") + Captions("4700") + Captions("2"));
   const Outcome rows = Calc({"--tsv"}, input);
-  EXPECT_EQ(rows.out, std::string(Header) + Row("1") + spaces + "4700" + spaces + "\tOhm\t4600\t100\t0\n" + Row("2"));
+  EXPECT_EQ(rows.out, std::string(Header) + Row("1") + spaces + "4700" + spaces + "\tOhm\t1\t4600\t100\t0\t\n" + Row("2"));
   // And when it fails, the message quotes all of it.
   const std::string digits(std::size_t{1} << 20, '9');
   const Outcome failed = Calc({}, "1\n" + digits + "x\n2");
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out, Captions("1") + Captions("2"));
   EXPECT_EQ(failed.errors, "seriove-calc: line 2: '" + digits + "x' is not a valid floating point value.\n");
+}
+
+// The peak a child reports starts from this process's own peak (the child
+// shares its memory until exec): bring that down to what is in use now.
+[[maybe_unused]] void ForgetOurPeakMemory() {
+  ::malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+TEST(SerioveCalc, HoldsALongLineInMemoryOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory and shadows it";
+#else
+  // A line is held once; a failing one also has its message, which quotes
+  // all of it. The input is written a piece at a time, never held here.
+  constexpr long LineKiB = 32 * 1024;
+  const auto writeLongLine = [](const fs::path& path, std::string_view middle) {
+    std::ofstream file(path, std::ios::binary);
+    const std::string piece(std::size_t{1} << 20, ' ');
+    file << "1\n";
+    for (long k = 0; k < LineKiB / 2048; ++k) file << piece;
+    file << middle;
+    for (long k = 0; k < LineKiB / 2048; ++k) file << piece;
+    file << "\n2\n";
+  };
+  const fs::path good = Tmp().Path() / "long-good.in", bad = Tmp().Path() / "long-bad.in";
+  writeLongLine(good, "4700");
+  writeLongLine(bad, "x");
+  ForgetOurPeakMemory();
+  const Outcome small = Calc({}, "1\n2\n");
+  ForgetOurPeakMemory();
+  const Outcome answered = CalcFromFile({}, good);
+  ForgetOurPeakMemory();
+  const Outcome failed = CalcFromFile({}, bad);
+  fs::remove(good);
+  fs::remove(bad);
+  ASSERT_EQ(answered.status, 0);
+  ASSERT_EQ(failed.status, 1);
+  EXPECT_LT(answered.maxResidentKiB - small.maxResidentKiB, LineKiB * 5 / 4) << answered.maxResidentKiB << " KiB";
+  EXPECT_LT(failed.maxResidentKiB - small.maxResidentKiB, LineKiB * 9 / 4) << failed.maxResidentKiB << " KiB";
+  EXPECT_GT(failed.maxResidentKiB - small.maxResidentKiB, LineKiB * 7 / 4) << "the peaks do not tell the line";
+#endif
 }
 
 TEST(SerioveCalc, KeepsItsMemoryFlatForLongInput) {
@@ -337,21 +478,22 @@ TEST(SerioveCalc, KeepsItsMemoryFlatForLongInput) {
       << small.maxResidentKiB << " KiB for 1000 lines, " << large.maxResidentKiB << " KiB for 400000";
 }
 
-TEST(SerioveCalc, ReportsRunningOutOfMemoryAndEndsCleanly) {
+TEST(SerioveCalc, ReportsALineTooLongForMemoryAndGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #else
   // A line longer than the address space the process may have: holding it
-  // fails, and that must end in a message and status 1, not an abort.
+  // fails, and that must give that line's message, not an abort, and the
+  // lines after it are still answered.
   const fs::path in = Tmp().Path() / "huge.in", out = Tmp().Path() / "huge.out", err = Tmp().Path() / "huge.err";
-  WriteFile(in, "4700\n" + std::string(std::size_t{96} << 20, '1'));
+  WriteFile(in, "4700\n" + std::string(std::size_t{96} << 20, '1') + "\n12\n");
   const std::string command = "ulimit -v 65536; exec env LC_ALL=C '" SERIOVE_CALC_PATH "' < '" + in.string() +
                               "' > '" + out.string() + "' 2> '" + err.string() + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadFile(out), "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n");
-  EXPECT_EQ(ReadFile(err), "seriove-calc: Out of memory.\n");
+  EXPECT_EQ(ReadFile(out), "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n" + Captions("12"));
+  EXPECT_EQ(ReadFile(err), "seriove-calc: line 2: Out of memory.\n");
   fs::remove(in);
 #endif
 }
@@ -396,7 +538,7 @@ TEST_F(CommaLocale, ReadsAndWritesTheSeparatorOfLcAll) {
   const Outcome got = Calc({"-u", "kOhm", "4,7", "4.7"}, std::nullopt, {LocPath(), "LC_ALL=de_DE.UTF-8"});
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.out, "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n");
-  EXPECT_EQ(got.errors, "seriove-calc: '4.7' is not a valid floating point value.\n");
+  EXPECT_EQ(got.errors, "seriove-calc: argument 4: '4.7' is not a valid floating point value.\n");
   const Outcome big = Calc({"980000000"}, std::nullopt, {LocPath(), "LC_ALL=de_DE.UTF-8"});
   EXPECT_EQ(big.out, "R1 = 9,8E8  R2 = 20  Chyba abs(R-(R1+R2)) = 0\n");
 }

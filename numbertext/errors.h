@@ -53,4 +53,8 @@ class EOutOfMemory : public Exception {
 // not empty and its last byte's code is above that of the full stop (46).
 [[nodiscard]] std::string ErrorBoxText(std::string_view message);
 
+// Whether ErrorBoxText adds the full stop, for writing a long message
+// without copying it.
+[[nodiscard]] bool ErrorBoxNeedsFullStop(std::string_view message);
+
 }  // namespace seriove

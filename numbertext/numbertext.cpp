@@ -64,70 +64,9 @@ constexpr std::int64_t kZeroScale = -5120;
   return v;
 }
 
-// The common short forms ("4.7", "-330", "1.18728e+06") read the same way
-// as below, without the work only long or unusual texts need: no search for
-// a NUL, no overflow checks on M (at most 19 digits stay below 2^64), no
-// exponent limit (at most three digits). Its steps on M and the scaling are
-// the same, so the value is the same to the last bit. Anything else (spaces,
-// a NUL, a lone separator, no exponent digits, more digits, any fault)
-// returns false and is left to the full reader.
-constexpr std::size_t kShortTextLimit = 19;
-
-[[nodiscard]] bool ReadShortText(std::string_view text, char separator, long double& value) noexcept {
-  if (text.size() > kShortTextLimit) return false;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) {
-    negative = *p == '-';
-    ++p;
-  }
-  std::uint64_t m = 0;
-  const char* const integerStart = p;
-  while (p != end && IsDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
-  std::int64_t fractionDigits = 0;
-  bool anyDigit = p != integerStart;
-  if (p != end && *p == separator) {
-    const char* const fractionStart = ++p;
-    while (p != end && IsDigit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
-    fractionDigits = p - fractionStart;
-    anyDigit = anyDigit || fractionDigits != 0;
-  }
-  if (!anyDigit) return false;
-  int exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool exponentNegative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-      exponentNegative = *p == '-';
-      ++p;
-    }
-    const char* const exponentStart = p;
-    while (p != end && IsDigit(*p) && p - exponentStart < 3) exponent = exponent * 10 + (*p++ - '0');
-    if (p == exponentStart || (p != end && IsDigit(*p))) return false;
-    if (exponentNegative) exponent = -exponent;
-  }
-  if (p != end) return false;
-  const std::int64_t k = exponent - fractionDigits;
-  long double v = static_cast<long double>(m);
-  if (k > 0 && k < 32) {
-    // Scale's first step, its only one below 32.
-    v = v * kPowersUnit[static_cast<std::size_t>(k)];
-  } else if (k < 0 && k > -32) {
-    v = v / kPowersUnit[static_cast<std::size_t>(-k)];
-  } else if (k != 0) {
-    v = Scale(v, k);
-    if (std::isinf(v)) return false;
-  }
-  value = negative ? -v : v;
-  return true;
-}
-
 }  // namespace
 
 long double ParseNumberText(std::string_view text, char separator) {
-  if (long double value; ReadShortText(text, separator, value)) return value;
-
   // A NUL ends what is read, but the message quotes everything passed.
   const std::size_t end = std::min(text.find('\0'), text.size());
   std::size_t i = 0;
