@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardsticks for the program's start-up: a bare Qt Widgets window of the
 // same place and size, built with the same flags. Without text it never
 // loads a font; the text variant shows one label, and so pays for the font

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much a million values cost through seriove-calc, as a process reading
 // a file and writing to /dev/null, next to what a million FindPair calls on
 // the same targets cost alone; also with --top 10 and for a million values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number text conversions on what a user types and on what the window
 // shows, plus texts far longer than anyone types, which must stay linear.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up probe: runs each program N times on the X display in $DISPLAY,
 alternating, and measures for each run
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up cost of the desktop program against bare Qt windows: all are
 # timed from process start to the window being mapped, and their peak memory
 # read, by scripts/bench-startup.sh (which needs Xvfb and python3-xlib).

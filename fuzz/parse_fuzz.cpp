@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the number text conversions and stops at the first
 // input that breaks one of the properties every input must have.
 

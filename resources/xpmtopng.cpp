@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns one of the hand-drawn XPM icons into the PNG that the icon theme
 // wants, and refuses a drawing of the wrong size rather than install it.
 #include <QImage>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up cost of seriove against bare Qt windows from the same build: time
 # and CPU from process start to the window mapped and to its first paint, and
 # peak memory, on a private Xvfb display. The yardstick is the window with one

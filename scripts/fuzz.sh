@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the number text fuzzer (clang, libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs it for $1 seconds, 60 by default, on a
 # copy of the seed corpus so that the repository stays as it is. Exits

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the build and the tests need, only those
 # that are missing, so a second run does nothing. Run as root (or with sudo).
 set -euo pipefail

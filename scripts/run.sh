@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds every target of the release preset (so
 # that `cmake --install build/release` and the benchmarks work afterwards),
 # and starts the desktop program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up as a test program: the real RunProgram, except that
 // "fail-window" makes the main window's construction run out of memory. Every
 // message box is printed to standard output and closed with OK; in the other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up as a whole, in its own process: the exit codes, the title from
 // the executable's name, and the start-up failure box.
 

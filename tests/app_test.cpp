@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application frame without the main window: title rule, error guard and
 // box texts, start-up failure text, numeric environment.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # seriove-calc: its parts in-process, the built program as a process, and
 # the desktop files with the standard validators and a staged install.
 seriove_add_test(cli_test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installs the build into a staging folder (DESTDIR) the way a package build
 // does, and checks that every file lands where the desktop looks for it.
 #include <gtest/gtest.h>

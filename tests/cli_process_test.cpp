@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the built seriove-calc as a process: arguments, standard input,
 // both output forms, messages and exit status, the locale's separator,
 // buffering and memory.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The number text conversions, the user's separator, the error box text and
 # the target helpers built on them.
 seriove_add_test(numbertext_test

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Window and application-frame tests: real widgets on the offscreen platform.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test Widgets)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored layout at the resolution the test runs at (SERIOVE_TEST_DPI):
 // the window keeps its place and size, the controls follow the measured
 // height of "0" in the window font.

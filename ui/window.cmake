@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window: its Designer form, TForm1 and the three control classes
 # whose keyboard and focus rules differ from Qt's defaults.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets DBus)
