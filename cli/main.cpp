@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "calcprogram.h"
 
@@ -14,5 +16,8 @@ int main(int argc, char* argv[]) {
   static char outputBuffer[std::size_t{1} << 16];
   if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   std::setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
+  // One thread uses these streams: every getline and fwrite would otherwise
+  // take and drop the stream's lock, a tenth of the time of a long run.
+  for (std::FILE* stream : {stdin, stdout, stderr}) ::__fsetlocking(stream, FSETLOCKING_BYCALLER);
   return seriove::cli::RunCalc(argc, argv, stdin, stdout, stderr);
 }
