@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "baselines.h"
 #include "builtmodel.h"
 #include "pairmodel.h"
 
@@ -14,32 +15,12 @@ namespace {
 
 using seriove::PairModel;
 
+using seriove::bench::BM_FindPair;
+using seriove::bench::BM_PlainScanOneTarget;
+
 const PairModel& Model() { return seriove::BuiltModel(); }
+const std::vector<float>& Targets() { return seriove::bench::MixedTargets(); }
 
-// About a thousand targets of every kind a user types: small values with
-// fractions, every decade, exact stock sums, negatives and far-off values.
-const std::vector<float>& Targets() {
-  static const std::vector<float> targets = [] {
-    std::vector<float> t;
-    std::mt19937 random(42);
-    std::uniform_real_distribution<float> exponent(0.0f, 9.5f);
-    std::uniform_int_distribution<int> slot(1, seriove::StockSize);
-    for (int k = 0; k < 700; ++k) t.push_back(std::pow(10.0f, exponent(random)));
-    for (int k = 0; k < 250; ++k) t.push_back(Model().Sum(slot(random), slot(random)));
-    for (int k = 0; k < 25; ++k) t.push_back(-static_cast<float>(k) * 3.5f);
-    for (int k = 0; k < 25; ++k) t.push_back(1e10f * static_cast<float>(k + 1));
-    std::shuffle(t.begin(), t.end(), random);
-    return t;
-  }();
-  return targets;
-}
-
-void BM_FindPair(benchmark::State& state) {
-  const PairModel& model = Model();
-  for (auto _ : state)
-    for (float target : Targets()) benchmark::DoNotOptimize(model.FindPair(target));
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Targets().size()));
-}
 BENCHMARK(BM_FindPair);
 
 void BM_PlainScan(benchmark::State& state) {
@@ -76,15 +57,7 @@ void BM_BuildTables(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTables)->Unit(benchmark::kMicrosecond);
 
-// One plain scan of one target: BuildTables is measured against fifty of these.
-void BM_PlainScanOneTarget(benchmark::State& state) {
-  const PairModel& model = Model();
-  float target = 4700.0f;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(target);
-    benchmark::DoNotOptimize(seriove::PlainScanFindPair(model, target));
-  }
-}
+// BuildTables is measured against fifty of these.
 BENCHMARK(BM_PlainScanOneTarget)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,36 +6,22 @@
 #include <random>
 #include <vector>
 
-#include "builtmodel.h"
+#include "baselines.h"
 #include "pairmodel.h"
 #include "stock.h"
 #include "stockpairindex.h"
 
 namespace {
 
-using seriove::PairModel;
 using seriove::RankedPair;
 using seriove::StockPairIndex;
 
-const PairModel& Model() { return seriove::BuiltModel(); }
+using seriove::bench::BM_FindPair;
+using seriove::bench::BM_PlainScanOneTarget;
 
-// The targets of bench_model, drawn the same way, so that the built-in
-// stock's figures here match its own.
-const std::vector<float>& Targets() {
-  static const std::vector<float> targets = [] {
-    std::vector<float> t;
-    std::mt19937 random(42);
-    std::uniform_real_distribution<float> exponent(0.0f, 9.5f);
-    std::uniform_int_distribution<int> slot(1, seriove::StockSize);
-    for (int k = 0; k < 700; ++k) t.push_back(std::pow(10.0f, exponent(random)));
-    for (int k = 0; k < 250; ++k) t.push_back(Model().Sum(slot(random), slot(random)));
-    for (int k = 0; k < 25; ++k) t.push_back(-static_cast<float>(k) * 3.5f);
-    for (int k = 0; k < 25; ++k) t.push_back(1e10f * static_cast<float>(k + 1));
-    std::shuffle(t.begin(), t.end(), random);
-    return t;
-  }();
-  return targets;
-}
+// The targets of bench_model, so that the built-in stock's figures here
+// match its own.
+const std::vector<float>& Targets() { return seriove::bench::MixedTargets(); }
 
 const seriove::Stock& E192() {
   static const seriove::Stock stock = *seriove::MakeSeriesStock("E192");
@@ -60,22 +46,7 @@ const std::vector<float>& LargestFile() {
 }
 
 // Baselines: the built-in stock, as bench_model measures it.
-void BM_PlainScanOneTarget(benchmark::State& state) {
-  const PairModel& model = Model();
-  float target = 4700.0f;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(target);
-    benchmark::DoNotOptimize(seriove::PlainScanFindPair(model, target));
-  }
-}
 BENCHMARK(BM_PlainScanOneTarget)->Unit(benchmark::kMicrosecond);
-
-void BM_FindPair(benchmark::State& state) {
-  const PairModel& model = Model();
-  for (auto _ : state)
-    for (float target : Targets()) benchmark::DoNotOptimize(model.FindPair(target));
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Targets().size()));
-}
 BENCHMARK(BM_FindPair);
 
 // Ready to answer: the index sorts its regions as answers reach them.
