@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the build and the tests need, only those
-# that are missing, so a second run does nothing. Run as root (or with sudo).
+# that are missing, so a second run does nothing. Run it as yourself: only
+# installing needs root, and then it asks through sudo.
 set -euo pipefail
 
 packages=(
