@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How much a million values cost through seriove-calc, as a process reading
 // a file and writing to /dev/null, next to what a million FindPair calls on
-// the same targets cost alone; also with --top 10 and for a million values
-// that all fail; and the next 999 pairs for one value against one plain scan
-// of all sums. All run here, in one run, and the ratios are printed at the
-// end.
+// the same targets cost alone; also with --top 10, with the E192 series as
+// the stock, and for a million values that all fail; and the next 999 pairs
+// for one value against one plain scan of all sums. All run here, in one
+// run, and the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -184,7 +184,7 @@ std::vector<float> SomeTargets() {
 void BM_TopThousandPerValue(benchmark::State& state) {
   std::vector<float> stock;
   for (int slot = 1; slot <= seriove::StockSize; ++slot) stock.push_back(Model().Value(slot));
-  const seriove::cli::PairRanking ranking(stock);
+  seriove::cli::PairRanking ranking(stock);
   const std::vector<float> targets = SomeTargets();
   std::vector<seriove::PairResult> ranked;
   for (auto _ : state)
@@ -202,11 +202,19 @@ void BM_PlainScanPerValue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(targets.size()));
 }
 
-// Building the ranking of all pairs, once per run that asks for --top.
+// What the first value of a run with --top 10 pays for the ranking: making
+// it, and sorting the pairs near that value (the rest are sorted when a
+// later value needs them).
 void BM_BuildRanking(benchmark::State& state) {
   std::vector<float> stock;
   for (int slot = 1; slot <= seriove::StockSize; ++slot) stock.push_back(Model().Value(slot));
-  for (auto _ : state) benchmark::DoNotOptimize(seriove::cli::PairRanking(stock).PairCount());
+  const seriove::PairResult best = Model().FindPair(4700.0f);
+  std::vector<seriove::PairResult> ranked;
+  for (auto _ : state) {
+    seriove::cli::PairRanking ranking(stock);
+    ranking.TopPairs(4700.0f, best, 10, ranked);
+    benchmark::DoNotOptimize(ranked.data());
+  }
 }
 
 // Only cutting the lines and reading each into a target: the part of the
@@ -250,6 +258,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const std::string& what : {"SerioveCalcMillion/" + input + "/captions/real_time",
                                       "SerioveCalcMillion/" + input + "/tsv/real_time",
                                       "SerioveCalcMillion/" + input + "/top10/real_time",
+                                      "SerioveCalcMillion/" + input + "/e192/real_time",
                                       std::string(input == "typed" ? "SerioveCalcMillion/failing/captions/real_time" : ""),
                                       "AnswerMillionInProcess/" + input + "/real_time",
                                       "ReadTargetsMillion/" + input + "/real_time"}) {
@@ -281,7 +290,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("FindPairMillion/" + input).c_str(), BM_FindPairMillion, input)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     const std::vector<std::pair<std::string, std::vector<std::string>>> forms = {
-        {"captions", {}}, {"tsv", {"--tsv"}}, {"top10", {"--top", "10"}}};
+        {"captions", {}}, {"tsv", {"--tsv"}}, {"top10", {"--top", "10"}}, {"e192", {"--stock", "E192"}}};
     for (const auto& [name, options] : forms)
       benchmark::RegisterBenchmark(("SerioveCalcMillion/" + input + "/" + name).c_str(), BM_SerioveCalcMillion,
                                    input, options)

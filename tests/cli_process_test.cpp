@@ -383,7 +383,7 @@ TEST(SerioveCalc, StopsAtAUsageErrorWithAHint) {
 TEST(SerioveCalc, PrintsHelpAndVersionToStandardOutput) {
   const Outcome help = Calc({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [VALUE...]\n"))
+  EXPECT_TRUE(help.out.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [--stock NAME|FILE]\n"))
       << help.out;
   EXPECT_EQ(help.errors, "");
   // They win over any other argument, a bad one too.
