@@ -184,7 +184,7 @@ std::vector<float> SomeTargets() {
 void BM_TopThousandPerValue(benchmark::State& state) {
   std::vector<float> stock;
   for (int slot = 1; slot <= seriove::StockSize; ++slot) stock.push_back(Model().Value(slot));
-  seriove::cli::PairRanking ranking(stock);
+  const seriove::cli::PairRanking ranking(stock);
   const std::vector<float> targets = SomeTargets();
   std::vector<seriove::PairResult> ranked;
   for (auto _ : state)
@@ -202,19 +202,11 @@ void BM_PlainScanPerValue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(targets.size()));
 }
 
-// What the first value of a run with --top 10 pays for the ranking: making
-// it, and sorting the pairs near that value (the rest are sorted when a
-// later value needs them).
+// Building the ranking of all pairs, once per run that asks for --top.
 void BM_BuildRanking(benchmark::State& state) {
   std::vector<float> stock;
   for (int slot = 1; slot <= seriove::StockSize; ++slot) stock.push_back(Model().Value(slot));
-  const seriove::PairResult best = Model().FindPair(4700.0f);
-  std::vector<seriove::PairResult> ranked;
-  for (auto _ : state) {
-    seriove::cli::PairRanking ranking(stock);
-    ranking.TopPairs(4700.0f, best, 10, ranked);
-    benchmark::DoNotOptimize(ranked.data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(seriove::cli::PairRanking(stock).PairCount());
 }
 
 // Only cutting the lines and reading each into a target: the part of the

@@ -143,7 +143,7 @@ void ValueAnswerer::WriteHeader() {
   if (settings_.form == OutputForm::Tsv) Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\n");
 }
 
-PairRanking& ValueAnswerer::Ranking() {
+const PairRanking& ValueAnswerer::Ranking() {
   if (!ranking_) {
     std::array<float, StockSize> stock;
     for (int slot = 1; slot <= StockSize; ++slot) stock[static_cast<std::size_t>(slot - 1)] = model_->Value(slot);

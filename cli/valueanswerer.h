@@ -56,7 +56,7 @@ class ValueAnswerer {
   void Fail(std::string_view text, ValuePlace place, std::string_view message);
 
  private:
-  PairRanking& Ranking();
+  const PairRanking& Ranking();
   StockPairIndex& Index();
 
   const PairModel* model_ = nullptr;

@@ -38,8 +38,8 @@ std::vector<float> Stock() {
   return stock;
 }
 
-PairRanking& Ranking() {
-  static PairRanking ranking(Stock());
+const PairRanking& Ranking() {
+  static const PairRanking ranking(Stock());
   return ranking;
 }
 
@@ -175,7 +175,7 @@ TEST(PairRanking, WalksOneWayOutsideTheStocksReach) {
 
 TEST(PairRanking, RanksAnyStockByMissThenSumThenValues) {
   const std::vector<float> stock = {3, 1, 2, 2};
-  PairRanking ranking(stock);
+  const PairRanking ranking(stock);
   const struct { float target; PairResult best; std::vector<PairResult> expected; } cases[] = {
       // misses 0, 0, then 1 below and above (the lower sum first), then 2
       {4.0f, {1, 3, 0}, {{1, 3, 0}, {2, 2, 0}, {2, 1, 1}, {3, 2, 1}, {1, 1, 2}, {3, 3, 2}}},
