@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How much a million values cost through seriove-calc, as a process reading
 // a file and writing to /dev/null, next to what a million FindPair calls on
-// the same targets cost alone; also with --top 10 and for a million values
-// that all fail; and the next 999 pairs for one value against one plain scan
-// of all sums. All run here, in one run, and the ratios are printed at the
-// end.
+// the same targets cost alone; also with --top 10, with the E192 series as
+// the stock, and for a million values that all fail; and the next 999 pairs
+// for one value against one plain scan of all sums. All run here, in one
+// run, and the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -250,6 +250,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const std::string& what : {"SerioveCalcMillion/" + input + "/captions/real_time",
                                       "SerioveCalcMillion/" + input + "/tsv/real_time",
                                       "SerioveCalcMillion/" + input + "/top10/real_time",
+                                      "SerioveCalcMillion/" + input + "/e192/real_time",
                                       std::string(input == "typed" ? "SerioveCalcMillion/failing/captions/real_time" : ""),
                                       "AnswerMillionInProcess/" + input + "/real_time",
                                       "ReadTargetsMillion/" + input + "/real_time"}) {
@@ -281,7 +282,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("FindPairMillion/" + input).c_str(), BM_FindPairMillion, input)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     const std::vector<std::pair<std::string, std::vector<std::string>>> forms = {
-        {"captions", {}}, {"tsv", {"--tsv"}}, {"top10", {"--top", "10"}}};
+        {"captions", {}}, {"tsv", {"--tsv"}}, {"top10", {"--top", "10"}}, {"e192", {"--stock", "E192"}}};
     for (const auto& [name, options] : forms)
       benchmark::RegisterBenchmark(("SerioveCalcMillion/" + input + "/" + name).c_str(), BM_SerioveCalcMillion,
                                    input, options)

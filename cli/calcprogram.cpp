@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "commandline.h"
 #include "decimalseparator.h"
 #include "errors.h"
 #include "pairmodel.h"
+#include "stock.h"
 #include "valueanswerer.h"
 
 namespace seriove::cli {
@@ -100,11 +102,24 @@ bool AnswerLines(std::FILE* in, ValueAnswerer& answerer, WriteWatch& output, std
   return readOk;
 }
 
-int Run(const CommandLine& commandLine, std::FILE* in, std::FILE* out, std::FILE* errors) {
-  auto model = std::make_unique<PairModel>();
-  model->BuildTables();
+void UsageError(std::FILE* errors, std::string_view message) {
+  Complain(errors, message);
+  std::fputs("Try 'seriove-calc --help' for more information.\n", errors);
+}
+
+int Run(const CommandLine& commandLine, const Stock* stock, std::FILE* in, std::FILE* out, std::FILE* errors) {
   const AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top};
-  ValueAnswerer answerer(*model, settings, out, errors);
+  // Another stock never asks the built-in search, so its tables are not built.
+  std::unique_ptr<PairModel> model;
+  std::optional<ValueAnswerer> chosen;
+  if (stock != nullptr) {
+    chosen.emplace(*stock, settings, out, errors);
+  } else {
+    model = std::make_unique<PairModel>();
+    model->BuildTables();
+    chosen.emplace(*model, settings, out, errors);
+  }
+  ValueAnswerer& answerer = *chosen;
   WriteWatch output(out);
   answerer.WriteHeader();
 
@@ -130,8 +145,7 @@ int RunCalc(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* er
     WriteWatch output(out);
     switch (commandLine.action) {
       case CommandLine::Action::UsageError:
-        Complain(errors, commandLine.usageError);
-        std::fputs("Try 'seriove-calc --help' for more information.\n", errors);
+        UsageError(errors, commandLine.usageError);
         return ExitUsage;
       case CommandLine::Action::Help:
         std::fwrite(HelpText().data(), 1, HelpText().size(), out);
@@ -142,7 +156,18 @@ int RunCalc(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* er
       case CommandLine::Action::Run:
         break;
     }
-    return Run(commandLine, in, out, errors);
+    // Loaded before any value is read, so a bad stock stops the run before
+    // the first answer, as a bad option does.
+    std::optional<Stock> stock;
+    if (commandLine.stock) {
+      try {
+        stock = LoadStock(*commandLine.stock);
+      } catch (const EStockError& e) {
+        UsageError(errors, e.Message());
+        return ExitUsage;
+      }
+    }
+    return Run(commandLine, stock ? &*stock : nullptr, in, out, errors);
   } catch (const std::bad_alloc&) {
     Complain(errors, ErrorBoxText(EOutOfMemory().Message()));
   } catch (const std::exception& e) {

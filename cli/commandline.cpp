@@ -12,12 +12,13 @@ namespace seriove::cli {
 
 namespace {
 
-enum LongOnly : int { TsvOption = 256, TopOption };
+enum LongOnly : int { TsvOption = 256, TopOption, StockOption };
 
 constexpr option LongOptions[] = {
     {"unit", required_argument, nullptr, 'u'},
     {"tsv", no_argument, nullptr, TsvOption},
     {"top", required_argument, nullptr, TopOption},
+    {"stock", required_argument, nullptr, StockOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -108,10 +109,15 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
         if (const auto top = TopFromText(given)) result.top = *top;
         else complain("invalid number of pairs '" + std::string(given) + "' (choose 1 to 1000)");
         break;
+      case StockOption:
+        if (!given.empty()) result.stock = std::string(given);
+        else complain("option '--stock' needs a series or a file");
+        break;
       case ':':
         if (!arg.starts_with("--")) complain("option '-" + std::string(1, static_cast<char>(optopt)) + "' needs a unit");
         else if (arg == "--top") complain("option '--top' needs a number");
         else if (arg == "--unit") complain("option '--unit' needs a unit");
+        else if (arg == "--stock") complain("option '--stock' needs a series or a file");
         else complain("unknown option '" + std::string(arg) + "'");  // a prefix such as --to
         break;
       default: complain("unknown option '" + std::string(arg) + "'"); break;
@@ -125,7 +131,8 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
 }
 
 std::string_view HelpText() {
-  return "Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [VALUE...]\n"
+  return "Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [--stock NAME|FILE]\n"
+         "                    [VALUE...]\n"
          "Find the two stock resistors whose series sum comes closest to each VALUE.\n"
          "\n"
          "Without VALUEs, reads one value per line from standard input until its end.\n"
@@ -135,16 +142,30 @@ std::string_view HelpText() {
          "                   written exactly so\n"
          "      --tsv        tab-separated output with a header line and one row\n"
          "                   per value and pair: value, unit, rank, r1, r2,\n"
-         "                   error (whole ohms), message (of a value that failed)\n"
+         "                   error (whole ohms but with --stock), message (of a\n"
+         "                   value that failed)\n"
          "      --top=N      the N best pairs for each value (1 to 1000, default 1)\n"
+         "      --stock=NAME|FILE\n"
+         "                   pick from another stock than the built-in one: the\n"
+         "                   series E3, E6, E12, E24, E48, E96 or E192 (each decade\n"
+         "                   from 1 ohm to 1 Mohm, then 10 Mohm), or the values\n"
+         "                   listed in FILE\n"
          "  -h, --help       show this help and exit\n"
          "  -V, --version    show the version and exit\n"
          "  --               treat every later argument as a value\n"
          "\n"
+         "A stock FILE holds one value in ohms per line, always with '.' as the\n"
+         "decimal separator; blank lines and lines starting with '#' are skipped;\n"
+         "at most 2000 values. With --stock, every pair of its values (a value\n"
+         "with itself too) is ranked by how far its sum, in single precision, lies\n"
+         "from VALUE, then by the lower sum, the greater R1, the greater R2;\n"
+         "R1 >= R2. R1, R2 and the error are written in the fewest digits that\n"
+         "read back the same (4.7, 1.5E-5), in --tsv too.\n"
+         "\n"
          "A value that fails is reported on standard error (and in its row with\n"
          "--tsv), and the next one is answered.\n"
          "Exit status: 0 when every value was answered, 1 when any failed,\n"
-         "2 for a usage error.\n";
+         "2 for a usage error (a stock that cannot be read is one).\n";
 }
 
 std::string VersionText() { return std::string("seriove-calc ") + SERIOVE_VERSION + "\n"; }

@@ -29,6 +29,9 @@ struct CommandLine {
   std::uint8_t unitIndex = 0;
   OutputForm form = OutputForm::Captions;
   int top = 1;
+  // The argument of the last --stock: a series name or a file; nothing for
+  // the built-in stock.
+  std::optional<std::string> stock;
   std::vector<ArgumentValue> values;
   // For UsageError: the first complaint, without the program name or the hint.
   std::string usageError;

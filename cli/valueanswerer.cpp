@@ -10,6 +10,7 @@
 
 #include "errors.h"
 #include "numbertext.h"
+#include "shortesttext.h"
 #include "target.h"
 
 namespace seriove::cli {
@@ -71,34 +72,37 @@ void AddCaptionNumber(Line& line, float value, char separator) {
   line.Add(FormatNumberText(value, separator));
 }
 
-// The window's three captions, joined by two spaces.
-void WriteCaptions(std::FILE* stream, const PairResult& result, char separator) {
+// The window's three captions, joined by two spaces; `addNumber(line, x)`
+// writes each number.
+template <class AddNumber>
+void WriteCaptions(std::FILE* stream, float r1, float r2, float error, AddNumber addNumber) {
   Line line;
   line.Add("R1 = ");
-  AddCaptionNumber(line, result.R1, separator);
+  addNumber(line, r1);
   line.Add("  R2 = ");
-  AddCaptionNumber(line, result.R2, separator);
+  addNumber(line, r2);
   line.Add("  Chyba abs(R-(R1+R2)) = ");
-  AddCaptionNumber(line, result.Error, separator);
+  addNumber(line, error);
   line.Add('\n');
   line.WriteTo(stream);
 }
 
 // A row; the value's text at its start is written on its own, uncopied.
-void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, int rank, const PairResult& result) {
+template <class AddNumber>
+void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, int rank, float r1, float r2,
+              float error, AddNumber addNumber) {
   WriteShown(stream, text, true);
-  std::array<char, 64> room;
   Line line;
   line.Add('\t');
   line.Add(unit);
   line.Add('\t');
   line.AddWhole(rank);
   line.Add('\t');
-  line.Add(ExactDecimal(result.R1, room));
+  addNumber(line, r1);
   line.Add('\t');
-  line.Add(ExactDecimal(result.R2, room));
+  addNumber(line, r2);
   line.Add('\t');
-  line.Add(ExactDecimal(result.Error, room));
+  addNumber(line, error);
   line.Add("\t\n");
   line.WriteTo(stream);
 }
@@ -142,10 +146,15 @@ void ValueAnswerer::WriteHeader() {
 const PairRanking& ValueAnswerer::Ranking() {
   if (!ranking_) {
     std::array<float, StockSize> stock;
-    for (int slot = 1; slot <= StockSize; ++slot) stock[static_cast<std::size_t>(slot - 1)] = model_.Value(slot);
+    for (int slot = 1; slot <= StockSize; ++slot) stock[static_cast<std::size_t>(slot - 1)] = model_->Value(slot);
     ranking_.emplace(stock);
   }
   return *ranking_;
+}
+
+StockPairIndex& ValueAnswerer::Index() {
+  if (!index_) index_.emplace(*stock_);
+  return *index_;
 }
 
 bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
@@ -154,8 +163,12 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
   PairResult best;
   try {
     const float target = TargetFromText(text, settings_.unitIndex, settings_.separator);
-    best = model_.FindPair(target);
-    if (settings_.top > 1) Ranking().TopPairs(target, best, static_cast<std::size_t>(settings_.top), ranked_);
+    if (stock_ != nullptr) {
+      Index().Best(target, settings_.top, stockRanked_);
+    } else {
+      best = model_->FindPair(target);
+      if (settings_.top > 1) Ranking().TopPairs(target, best, static_cast<std::size_t>(settings_.top), ranked_);
+    }
   } catch (const Exception& e) {
     Fail(text, place, e.Message());
     return false;
@@ -167,14 +180,38 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
     Fail(text, place, e.what());
     return false;
   }
-  const std::span<const PairResult> pairs = settings_.top > 1 ? std::span<const PairResult>(ranked_) : std::span(&best, 1);
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
-    if (settings_.form == OutputForm::Tsv)
-      WriteRow(out_, text, UnitName(settings_.unitIndex), static_cast<int>(k + 1), pairs[k]);
-    else
-      WriteCaptions(out_, pairs[k], settings_.separator);
+  const std::string_view unit = UnitName(settings_.unitIndex);
+  const bool rows = settings_.form == OutputForm::Tsv;
+  if (stock_ != nullptr) {
+    // Another stock's values may have fractions: the built-in texts would
+    // round 4.7 to 5, so the shortest text that reads back the same is used.
+    const char separator = rows ? '.' : settings_.separator;
+    const auto addShortest = [separator](Line& line, float x) { line.Add(FormatShortest(x, separator)); };
+    for (std::size_t k = 0; k < stockRanked_.size(); ++k) {
+      const RankedPair& p = stockRanked_[k];
+      if (rows)
+        WriteRow(out_, text, unit, static_cast<int>(k + 1), p.a, p.b, p.error, addShortest);
+      else
+        WriteCaptions(out_, p.a, p.b, p.error, addShortest);
+    }
+  } else {
+    const std::span<const PairResult> pairs =
+        settings_.top > 1 ? std::span<const PairResult>(ranked_) : std::span(&best, 1);
+    const auto addExact = [](Line& line, float x) {
+      std::array<char, 64> room;
+      line.Add(ExactDecimal(x, room));
+    };
+    const auto addCaption = [separator = settings_.separator](Line& line, float x) {
+      AddCaptionNumber(line, x, separator);
+    };
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      if (rows)
+        WriteRow(out_, text, unit, static_cast<int>(k + 1), pairs[k].R1, pairs[k].R2, pairs[k].Error, addExact);
+      else
+        WriteCaptions(out_, pairs[k].R1, pairs[k].R2, pairs[k].Error, addCaption);
+    }
   }
-  if (settings_.form == OutputForm::Captions && settings_.top > 1) std::fputc('\n', out_);
+  if (!rows && settings_.top > 1) std::fputc('\n', out_);
   return true;
 }
 

@@ -12,6 +12,8 @@
 #include "commandline.h"
 #include "pairmodel.h"
 #include "pairranking.h"
+#include "stock.h"
+#include "stockpairindex.h"
 
 namespace seriove::cli {
 
@@ -36,8 +38,13 @@ struct AnswerSettings {
 // of its own, so that the rows stay one per value.
 class ValueAnswerer {
  public:
+  // The built-in stock: its search's answer, its rounded errors and texts.
   ValueAnswerer(const PairModel& model, const AnswerSettings& settings, std::FILE* out, std::FILE* errors)
-      : model_(model), settings_(settings), out_(out), errors_(errors) {}
+      : model_(&model), settings_(settings), out_(out), errors_(errors) {}
+  // Another stock: every rank from its pair index, in the shortest texts
+  // that read back to the same singles. The stock must outlive this.
+  ValueAnswerer(const Stock& stock, const AnswerSettings& settings, std::FILE* out, std::FILE* errors)
+      : stock_(&stock), settings_(settings), out_(out), errors_(errors) {}
 
   // The header line of the tab-separated form; nothing for the captions.
   void WriteHeader();
@@ -50,14 +57,18 @@ class ValueAnswerer {
 
  private:
   const PairRanking& Ranking();
+  StockPairIndex& Index();
 
-  const PairModel& model_;
+  const PairModel* model_ = nullptr;
+  const Stock* stock_ = nullptr;
   AnswerSettings settings_;
   std::FILE* out_;
   std::FILE* errors_;
   std::vector<PairResult> ranked_;
-  // Made on the first value that asks for more than one pair.
+  std::vector<RankedPair> stockRanked_;
+  // Made on the first value that needs them.
   std::optional<PairRanking> ranking_;
+  std::optional<StockPairIndex> index_;
 };
 
 // Writes text with every control character but tab (bytes below 0x20, and

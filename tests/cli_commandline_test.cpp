@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,7 @@ TEST(ParseCommandLine, KeepsValuesInOrderWithTheirPlaces) {
       {{""}, {""}, {1}},
       {{" 12 "}, {" 12 "}, {1}},
       {{"--top", "3", "7", "--top=2", "-8"}, {"7", "-8"}, {3, 5}},
+      {{"--stock", "-5", "4.7", "--stock=E6", "1"}, {"4.7", "1"}, {3, 5}},
   };
   for (const auto& c : cases) {
     const CommandLine line = Parse(c.args);
@@ -107,6 +109,23 @@ TEST(ParseCommandLine, ChoosesTheOutputFormAndTheNumberOfPairs) {
   }
 }
 
+TEST(ParseCommandLine, TakesTheLastStockAsGiven) {
+  const struct { std::vector<std::string> args; std::optional<std::string> stock; } cases[] = {
+      {{}, std::nullopt},
+      {{"--stock", "E24"}, "E24"},
+      {{"--stock=drawer.txt"}, "drawer.txt"},
+      {{"--stock", "e12"}, "e12"},  // a file, not a series: told apart later
+      {{"--stock", "E6", "5", "--stock", "./E12"}, "./E12"},
+      {{"--stock", "-5"}, "-5"},  // the option's argument, not a value
+      {{"--", "--stock", "E24"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.action, Action::Run) << line.usageError;
+    EXPECT_EQ(line.stock, c.stock) << testing::PrintToString(c.args);
+  }
+}
+
 TEST(ParseCommandLine, HelpAndVersionWinOverTheRest) {
   const struct { std::vector<std::string> args; Action action; } cases[] = {
       {{"--help"}, Action::Help},
@@ -123,6 +142,8 @@ TEST(ParseCommandLine, HelpAndVersionWinOverTheRest) {
       {{"-x", "--help"}, Action::Help},
       {{"-u", "mOhm", "-V"}, Action::Version},
       {{"--top=0", "--version"}, Action::Version},
+      {{"--stock", "--help"}, Action::Run},  // the stock's name, however odd
+      {{"--stock=", "-h"}, Action::Help},
       {{"--version", "-u"}, Action::Version},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.args).action, c.action) << testing::PrintToString(c.args);
@@ -141,6 +162,10 @@ TEST(ParseCommandLine, RejectsWhatItDoesNotKnowWithAReason) {
       {{"5", "--unit"}, "option '--unit' needs a unit"},
       {{"--top"}, "option '--top' needs a number"},
       {{"--to"}, "unknown option '--to'"},
+      {{"--stock"}, "option '--stock' needs a series or a file"},
+      {{"--stock="}, "option '--stock' needs a series or a file"},
+      {{"--stock", ""}, "option '--stock' needs a series or a file"},
+      {{"--sto", "E24"}, "unknown option '--sto'"},
       {{"-u", "kilo"}, "unknown unit 'kilo' (choose Ohm, kOhm or MOhm)"},
       {{"-u", "kohm"}, "unknown unit 'kohm' (choose Ohm, kOhm or MOhm)"},
       {{"--unit=mOhm", "1"}, "unknown unit 'mOhm' (choose Ohm, kOhm or MOhm)"},
@@ -164,8 +189,9 @@ TEST(ParseCommandLine, RejectsWhatItDoesNotKnowWithAReason) {
 
 TEST(HelpText, ShowsTheUsageLineAndEveryOption) {
   const std::string_view help = HelpText();
-  EXPECT_TRUE(help.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [VALUE...]\n"));
-  for (const std::string_view option : {"--unit", "--tsv", "--top", "--help", "--version"})
+  EXPECT_TRUE(help.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [--stock NAME|FILE]\n"
+                               "                    [VALUE...]\n"));
+  for (const std::string_view option : {"--unit", "--tsv", "--top", "--stock", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
 }
 

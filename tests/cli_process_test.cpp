@@ -383,7 +383,7 @@ TEST(SerioveCalc, StopsAtAUsageErrorWithAHint) {
 TEST(SerioveCalc, PrintsHelpAndVersionToStandardOutput) {
   const Outcome help = Calc({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [VALUE...]\n"))
+  EXPECT_TRUE(help.out.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [--stock NAME|FILE]\n"))
       << help.out;
   EXPECT_EQ(help.errors, "");
   // They win over any other argument, a bad one too.
@@ -421,6 +421,125 @@ TEST(SerioveCalc, HoldsAVeryLongLine) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out, Captions("1") + Captions("2"));
   EXPECT_EQ(failed.errors, "seriove-calc: line 2: '" + digits + "x' is not a valid floating point value.\n");
+}
+
+// A stock file in the scratch folder, under its own name.
+std::string StockFile(const std::string& name, std::string_view content) {
+  const fs::path file = Tmp().Path() / name;
+  WriteFile(file, content);
+  return file.string();
+}
+
+constexpr std::string_view Drawer = "# drawer, in ohms\n4.7\n0.33\n\n  \n2.2\n1000\n1.5E-5\n4.7\n";
+
+TEST(SerioveCalcStock, GivesTheE24AnswersOfTheExample) {
+  const Outcome got = Calc({"--stock", "E24", "--top", "3", "-u", "kOhm", "4.7"});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out,
+            "R1 = 3600  R2 = 1100  Chyba abs(R-(R1+R2)) = 0\n"
+            "R1 = 2700  R2 = 2000  Chyba abs(R-(R1+R2)) = 0\n"
+            "R1 = 4700  R2 = 1  Chyba abs(R-(R1+R2)) = 1\n"
+            "\n");
+  EXPECT_EQ(got.errors, "");
+  const Outcome rows = Calc({"--tsv", "-u", "kOhm", "--top=3", "4.7", "--stock=E24"});
+  EXPECT_EQ(rows.status, 0);
+  EXPECT_EQ(rows.out, std::string(Header) +
+                          "4.7\tkOhm\t1\t3600\t1100\t0\t\n"
+                          "4.7\tkOhm\t2\t2700\t2000\t0\t\n"
+                          "4.7\tkOhm\t3\t4700\t1\t1\t\n");
+}
+
+TEST(SerioveCalcStock, AnswersFromAFileOfValues) {
+  const std::string drawer = StockFile("drawer.txt", Drawer);
+  const Outcome got = Calc({"--stock", drawer, "--top", "4"}, "5.03\n0.00003\n");
+  EXPECT_EQ(got.status, 0) << got.errors;
+  EXPECT_EQ(got.out,
+            "R1 = 4.7  R2 = 0.33  Chyba abs(R-(R1+R2)) = 4.7683716E-7\n"
+            "R1 = 4.7  R2 = 1.5E-5  Chyba abs(R-(R1+R2)) = 0.32998562\n"
+            "R1 = 2.2  R2 = 2.2  Chyba abs(R-(R1+R2)) = 0.6300001\n"
+            "R1 = 4.7  R2 = 2.2  Chyba abs(R-(R1+R2)) = 1.8699994\n"
+            "\n"
+            "R1 = 1.5E-5  R2 = 1.5E-5  Chyba abs(R-(R1+R2)) = 0\n"
+            "R1 = 0.33  R2 = 1.5E-5  Chyba abs(R-(R1+R2)) = 0.329985\n"
+            "R1 = 0.33  R2 = 0.33  Chyba abs(R-(R1+R2)) = 0.65997005\n"
+            "R1 = 2.2  R2 = 1.5E-5  Chyba abs(R-(R1+R2)) = 2.199985\n"
+            "\n");
+  const Outcome rows = Calc({"--tsv", "-u", "kOhm", "--top", "4", "--stock", drawer, "2"});
+  EXPECT_EQ(rows.status, 0) << rows.errors;
+  EXPECT_EQ(rows.out, std::string(Header) +
+                          "2\tkOhm\t1\t1000\t1000\t0\t\n"
+                          "2\tkOhm\t2\t1000\t4.7\t995.3\t\n"
+                          "2\tkOhm\t3\t1000\t2.2\t997.8\t\n"
+                          "2\tkOhm\t4\t1000\t0.33\t999.67\t\n");
+  // A stock of one value has one pair, however many are asked for.
+  const Outcome single = Calc({"--tsv", "--top", "5", "--stock", StockFile("one.txt", "10\n"), "7"});
+  EXPECT_EQ(single.out, std::string(Header) + "7\tOhm\t1\t10\t10\t13\t\n");
+}
+
+TEST(SerioveCalcStock, GivesTheSameWithTopOneAsWithout) {
+  const std::string drawer = StockFile("drawer.txt", Drawer);
+  std::string input;
+  for (int k = 0; k < 400; ++k) input += std::to_string(k * 7919 % 100000) + "e" + std::to_string(k % 11 - 5) + "\n";
+  input += "x\n\n1e39\n";
+  for (const std::string& stock : {std::string("E6"), std::string("E192"), drawer})
+    for (const std::vector<std::string>& form : {std::vector<std::string>{}, {"--tsv"}}) {
+      std::vector<std::string> args = form;
+      args.insert(args.end(), {"--stock", stock});
+      const Outcome plain = Calc(args, input);
+      args.insert(args.end(), {"--top", "1"});
+      const Outcome top = Calc(args, input);
+      EXPECT_EQ(plain.status, 1);
+      EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '\n'), form.empty() ? 400 : 404);
+      EXPECT_EQ(top.status, plain.status);
+      EXPECT_TRUE(top.out == plain.out) << stock << testing::PrintToString(form);
+      EXPECT_EQ(top.errors, plain.errors);
+    }
+}
+
+TEST(SerioveCalcStock, FailsValuesAsWithoutAStock) {
+  for (const std::vector<std::string>& form : {std::vector<std::string>{}, {"--tsv"}}) {
+    // Two arguments in the same place either way, so the values keep theirs.
+    const auto run = [&form](std::string option, std::string argument) {
+      std::vector<std::string> args = form;
+      args.insert(args.end(), {"-u", "MOhm", "x", "3.5E32", option, argument, "--", "-y"});
+      return Calc(args, std::nullopt);
+    };
+    const Outcome builtIn = run("--top", "1");
+    const Outcome fromStock = run("--stock", "E12");
+    EXPECT_EQ(fromStock.status, 1);
+    EXPECT_NE(fromStock.errors, "");
+    EXPECT_EQ(fromStock.errors, builtIn.errors);
+    EXPECT_EQ(fromStock.out, builtIn.out);
+  }
+}
+
+TEST(SerioveCalcStock, StopsAtABadStockBeforeAnyAnswer) {
+  const std::string missing = (Tmp().Path() / "no-such-drawer.txt").string();
+  const std::string bad = StockFile("bad.txt", "1\n\n# 4,7 below\n4,7\n2\n");
+  const std::string empty = StockFile("empty.txt", "# nothing yet\n\n");
+  const std::string zero = StockFile("zero.txt", "10\r\n0\r\n");
+  const std::string escape = Tmp().Path().string() + "/\033[2J";
+  const struct { std::vector<std::string> args; std::string message; } cases[] = {
+      {{"--stock", missing, "4.7"}, missing + ": No such file or directory"},
+      {{"--tsv", "--stock", bad, "4.7"}, bad + ":4: '4,7' is not a valid floating point value"},
+      {{"--stock", empty, "--top", "3"}, empty + ": no values"},
+      {{"--stock", zero}, zero + ":2: '0' is not a positive resistance"},
+      {{"--stock", "e24", "1"}, "e24: No such file or directory"},  // series names are exact
+      {{"--stock", escape, "1"}, Tmp().Path().string() + "/?[2J: No such file or directory"},
+      {{"--stock", "E24", "--stock", missing, "1"}, missing + ": No such file or directory"},  // the last counts
+      {{"--stock", missing, "-u", "mOhm", "1"}, "unknown unit 'mOhm' (choose Ohm, kOhm or MOhm)"},
+      {{"1", "--stock"}, "option '--stock' needs a series or a file"},
+  };
+  for (const auto& c : cases) {
+    // Standard input holds values too: none may be answered.
+    const Outcome got = Calc(c.args, "4700\n");
+    EXPECT_EQ(got.status, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.out, "") << testing::PrintToString(c.args);
+    EXPECT_EQ(got.errors, "seriove-calc: " + c.message + "\n" + std::string(Hint)) << testing::PrintToString(c.args);
+  }
+  // Help and version win over a bad stock.
+  EXPECT_EQ(Calc({"--stock", missing, "--help"}).status, 0);
+  EXPECT_EQ(Calc({"--stock", missing, "-V"}).out, "seriove-calc " SERIOVE_TEST_VERSION "\n");
 }
 
 // The peak a child reports starts from this process's own peak (the child
@@ -561,6 +680,28 @@ TEST_F(CommaLocale, TakesTheSeparatorFromLcNumericUnlessLcAllSaysOtherwise) {
     EXPECT_EQ(got.out, std::string(Header) + Row("1" + c.separator + "5e3", 0, c.separator[0]))
         << testing::PrintToString(c.env);
   }
+}
+
+TEST_F(CommaLocale, ReadsAStockFileWithAFullStopAndWritesCaptionsWithTheComma) {
+  const std::string drawer = StockFile("drawer.txt", Drawer);
+  const std::vector<std::string> env = {LocPath(), "LC_ALL=de_DE.UTF-8"};
+  const Outcome got = Calc({"--stock", drawer, "--top", "2", "5,03", "0,00003", "4.7"}, std::nullopt, env);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out,
+            "R1 = 4,7  R2 = 0,33  Chyba abs(R-(R1+R2)) = 4,7683716E-7\n"
+            "R1 = 4,7  R2 = 1,5E-5  Chyba abs(R-(R1+R2)) = 0,32998562\n"
+            "\n"
+            "R1 = 1,5E-5  R2 = 1,5E-5  Chyba abs(R-(R1+R2)) = 0\n"
+            "R1 = 0,33  R2 = 1,5E-5  Chyba abs(R-(R1+R2)) = 0,329985\n"
+            "\n");
+  EXPECT_EQ(got.errors, "seriove-calc: argument 7: '4.7' is not a valid floating point value.\n");
+  const Outcome rows = Calc({"--tsv", "--stock", drawer, "5,03"}, std::nullopt, env);
+  EXPECT_EQ(rows.out, std::string(Header) + "5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\n");
+  // A comma in the file is a bad line whatever the locale.
+  const std::string comma = StockFile("comma.txt", "4,7\n");
+  const Outcome refused = Calc({"--stock", comma, "5"}, std::nullopt, env);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.errors, "seriove-calc: " + comma + ":1: '4,7' is not a valid floating point value\n" + std::string(Hint));
 }
 
 // Reads from fd until a newline arrives or the time is up.
