@@ -2,7 +2,8 @@
 // How much a million values cost through seriove-calc, as a process reading
 // a file and writing to /dev/null, next to what a million FindPair calls on
 // the same targets cost alone; also with --top 10, with the E192 series as
-// the stock, and for a million values that all fail; and the next 999 pairs
+// the stock, with --any and E192, with --parallel, and for a million values
+// that all fail; and the next 999 pairs
 // for one value against one plain scan of all sums. All run here, in one
 // run, and the ratios are printed at the end.
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@
 
 #include "builtmodel.h"
 #include "pairmodel.h"
-#include "pairranking.h"
+#include "candidateindex.h"
 #include "target.h"
 #include "valueanswerer.h"
 
@@ -182,14 +183,12 @@ std::vector<float> SomeTargets() {
 }
 
 void BM_TopThousandPerValue(benchmark::State& state) {
-  std::vector<float> stock;
-  for (int slot = 1; slot <= seriove::StockSize; ++slot) stock.push_back(Model().Value(slot));
-  const seriove::cli::PairRanking ranking(stock);
+  seriove::CandidateIndex index(Model().DistinctValues(), seriove::JoinChoice::Series);
   const std::vector<float> targets = SomeTargets();
-  std::vector<seriove::PairResult> ranked;
+  std::vector<seriove::Candidate> ranked;
   for (auto _ : state)
     for (const float target : targets) {
-      ranking.TopPairs(target, Model().FindPair(target), 1000, ranked);
+      seriove::cli::RankAsTheWindow(Model(), index, target, 1000, ranked);
       benchmark::DoNotOptimize(ranked.data());
     }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(targets.size()));
@@ -202,11 +201,14 @@ void BM_PlainScanPerValue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(targets.size()));
 }
 
-// Building the ranking of all pairs, once per run that asks for --top.
+// Making the index of the built-in stock's pairs and sorting all of it,
+// the most a run that asks for --top can spend on it.
 void BM_BuildRanking(benchmark::State& state) {
-  std::vector<float> stock;
-  for (int slot = 1; slot <= seriove::StockSize; ++slot) stock.push_back(Model().Value(slot));
-  for (auto _ : state) benchmark::DoNotOptimize(seriove::cli::PairRanking(stock).PairCount());
+  for (auto _ : state) {
+    seriove::CandidateIndex index(Model().DistinctValues(), seriove::JoinChoice::Series);
+    index.BuildAll();
+    benchmark::DoNotOptimize(index.CandidateCount());
+  }
 }
 
 // Only cutting the lines and reading each into a target: the part of the
@@ -251,6 +253,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                                       "SerioveCalcMillion/" + input + "/tsv/real_time",
                                       "SerioveCalcMillion/" + input + "/top10/real_time",
                                       "SerioveCalcMillion/" + input + "/e192/real_time",
+                                      "SerioveCalcMillion/" + input + "/any_e192/real_time",
+                                      "SerioveCalcMillion/" + input + "/parallel/real_time",
                                       std::string(input == "typed" ? "SerioveCalcMillion/failing/captions/real_time" : ""),
                                       "AnswerMillionInProcess/" + input + "/real_time",
                                       "ReadTargetsMillion/" + input + "/real_time"}) {
@@ -259,6 +263,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("  %-48s wall %6.1f / %6.1f ms = %.2f   cpu %6.1f / %6.1f ms = %.2f\n", what.c_str(),
                     it->second.wall, base->second.wall, it->second.wall / base->second.wall, it->second.cpu,
                     base->second.cpu, it->second.cpu / base->second.cpu);
+      }
+    }
+    // Against the default tool itself: the goals for --any with E192 and
+    // for values that all fail.
+    const auto tool = times_.find("SerioveCalcMillion/typed/captions/real_time");
+    if (tool != times_.end()) {
+      std::printf("\nRatio to the default tool on typed values, wall time and processor time:\n");
+      for (const std::string what : {"SerioveCalcMillion/typed/any_e192/real_time",
+                                     "SerioveCalcMillion/typed/parallel/real_time",
+                                     "SerioveCalcMillion/failing/captions/real_time"}) {
+        const auto it = times_.find(what);
+        if (it == times_.end()) continue;
+        std::printf("  %-48s wall %.2f   cpu %.2f\n", what.c_str(), it->second.wall / tool->second.wall,
+                    it->second.cpu / tool->second.cpu);
       }
     }
     const auto top = times_.find("TopThousandPerValue/real_time"), scan = times_.find("PlainScanPerValue/real_time");
@@ -282,7 +300,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("FindPairMillion/" + input).c_str(), BM_FindPairMillion, input)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     const std::vector<std::pair<std::string, std::vector<std::string>>> forms = {
-        {"captions", {}}, {"tsv", {"--tsv"}}, {"top10", {"--top", "10"}}, {"e192", {"--stock", "E192"}}};
+        {"captions", {}},
+        {"tsv", {"--tsv"}},
+        {"top10", {"--top", "10"}},
+        {"e192", {"--stock", "E192"}},
+        {"any_e192", {"--any", "--stock", "E192"}},
+        {"parallel", {"--parallel"}}};
     for (const auto& [name, options] : forms)
       benchmark::RegisterBenchmark(("SerioveCalcMillion/" + input + "/" + name).c_str(), BM_SerioveCalcMillion,
                                    input, options)

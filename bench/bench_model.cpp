@@ -2,9 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "baselines.h"
@@ -19,20 +17,12 @@ using seriove::bench::BM_FindPair;
 using seriove::bench::BM_PlainScanOneTarget;
 
 const PairModel& Model() { return seriove::BuiltModel(); }
-const std::vector<float>& Targets() { return seriove::bench::MixedTargets(); }
+const std::vector<float>& Targets() { return seriove::bench::BuiltInTargets(); }
 
 BENCHMARK(BM_FindPair);
 
-void BM_PlainScan(benchmark::State& state) {
-  const PairModel& model = Model();
-  for (auto _ : state)
-    for (float target : Targets()) benchmark::DoNotOptimize(seriove::PlainScanFindPair(model, target));
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Targets().size()));
-}
-BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond);
-
 // The floor for any method that searches a sorted buffer: the nearest sum
-// alone, from the standard binary search.
+// alone, from the standard binary search, on the same targets.
 void BM_NearestSumLookup(benchmark::State& state) {
   const float* begin = Model().DistinctSumsBegin();
   const float* end = Model().DistinctSumsEnd();
@@ -48,6 +38,16 @@ void BM_NearestSumLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestSumLookup);
 
+// The scan is slow: the first thousand targets are enough for its rate.
+void BM_PlainScan(benchmark::State& state) {
+  const PairModel& model = Model();
+  const std::vector<float> some(Targets().begin(), Targets().begin() + 1000);
+  for (auto _ : state)
+    for (float target : some) benchmark::DoNotOptimize(seriove::PlainScanFindPair(model, target));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(some.size()));
+}
+BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond);
+
 void BM_BuildTables(benchmark::State& state) {
   auto model = std::make_unique<PairModel>();
   for (auto _ : state) {
@@ -57,9 +57,14 @@ void BM_BuildTables(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTables)->Unit(benchmark::kMicrosecond);
 
-// BuildTables is measured against fifty of these.
+// BuildTables is measured against these.
 BENCHMARK(BM_PlainScanOneTarget)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return seriove::bench::RunWithRatios(argc, argv,
+                                       {{"BM_FindPair", "BM_NearestSumLookup", 1.3},
+                                        {"BM_PlainScan", "BM_FindPair", 0},
+                                        {"BM_BuildTables", "BM_PlainScanOneTarget", 0}});
+}

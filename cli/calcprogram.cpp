@@ -108,7 +108,8 @@ void UsageError(std::FILE* errors, std::string_view message) {
 }
 
 int Run(const CommandLine& commandLine, const Stock* stock, std::FILE* in, std::FILE* out, std::FILE* errors) {
-  const AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top};
+  const AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top,
+                                commandLine.joins};
   // Another stock never asks the built-in search, so its tables are not built.
   std::unique_ptr<PairModel> model;
   std::optional<ValueAnswerer> chosen;
@@ -137,9 +138,7 @@ int Run(const CommandLine& commandLine, const Stock* stock, std::FILE* in, std::
   return output.Finish(errors, allAnswered && readOk ? ExitAnswered : ExitSomeFailed);
 }
 
-}  // namespace
-
-int RunCalc(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* errors) noexcept {
+int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* errors) noexcept {
   try {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     WriteWatch output(out);
@@ -176,6 +175,15 @@ int RunCalc(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* er
     Complain(errors, "unexpected failure");
   }
   return ExitSomeFailed;
+}
+
+}  // namespace
+
+int RunCalc(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* errors) noexcept {
+  const int status = RunCalcUnflushed(argc, argv, in, out, errors);
+  // The error stream may be fully buffered: its messages go out before exit.
+  std::fflush(errors);
+  return status;
 }
 
 }  // namespace seriove::cli

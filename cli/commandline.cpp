@@ -12,13 +12,15 @@ namespace seriove::cli {
 
 namespace {
 
-enum LongOnly : int { TsvOption = 256, TopOption, StockOption };
+enum LongOnly : int { TsvOption = 256, TopOption, StockOption, ParallelOption, AnyOption };
 
 constexpr option LongOptions[] = {
     {"unit", required_argument, nullptr, 'u'},
     {"tsv", no_argument, nullptr, TsvOption},
     {"top", required_argument, nullptr, TopOption},
     {"stock", required_argument, nullptr, StockOption},
+    {"parallel", no_argument, nullptr, ParallelOption},
+    {"any", no_argument, nullptr, AnyOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -61,6 +63,8 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
   CommandLine result;
   bool helpAsked = false;
   bool versionAsked = false;
+  bool parallelAsked = false;
+  bool anyAsked = false;
   const auto complain = [&result](std::string message) {
     if (result.usageError.empty()) result.usageError = std::move(message);
   };
@@ -101,6 +105,8 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
       case 'h': helpAsked = true; break;
       case 'V': versionAsked = true; break;
       case TsvOption: result.form = OutputForm::Tsv; break;
+      case ParallelOption: parallelAsked = true; break;
+      case AnyOption: anyAsked = true; break;
       case 'u':
         if (const auto index = UnitIndexFromName(given)) result.unitIndex = *index;
         else complain("unknown unit '" + std::string(given) + "' (choose Ohm, kOhm or MOhm)");
@@ -124,6 +130,10 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
     }
   }
 
+  if (parallelAsked && anyAsked) complain("options '--parallel' and '--any' exclude each other");
+  else if (parallelAsked) result.joins = JoinChoice::Parallel;
+  else if (anyAsked) result.joins = JoinChoice::Any;
+
   if (helpAsked) result.action = CommandLine::Action::Help;
   else if (versionAsked) result.action = CommandLine::Action::Version;
   else if (!result.usageError.empty()) result.action = CommandLine::Action::UsageError;
@@ -132,8 +142,10 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
 
 std::string_view HelpText() {
   return "Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [--stock NAME|FILE]\n"
-         "                    [VALUE...]\n"
-         "Find the two stock resistors whose series sum comes closest to each VALUE.\n"
+         "                    [--parallel | --any] [VALUE...]\n"
+         "Find the two stock resistors whose series sum comes closest to each VALUE;\n"
+         "or two in parallel, or the best of one part, two in series and two in\n"
+         "parallel.\n"
          "\n"
          "Without VALUEs, reads one value per line from standard input until its end.\n"
          "Values use the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
@@ -141,26 +153,34 @@ std::string_view HelpText() {
          "  -u, --unit=UNIT  unit of every value: Ohm (default), kOhm or MOhm,\n"
          "                   written exactly so\n"
          "      --tsv        tab-separated output with a header line and one row\n"
-         "                   per value and pair: value, unit, rank, r1, r2,\n"
-         "                   error (whole ohms but with --stock), message (of a\n"
-         "                   value that failed)\n"
-         "      --top=N      the N best pairs for each value (1 to 1000, default 1)\n"
+         "                   per value and answer: value, unit, rank, r1, r2,\n"
+         "                   error (whole ohms for the built-in stock in series),\n"
+         "                   message (of a value that failed), join (single,\n"
+         "                   series or parallel)\n"
+         "      --top=N      the N best answers for each value (1 to 1000, default 1)\n"
          "      --stock=NAME|FILE\n"
          "                   pick from another stock than the built-in one: the\n"
          "                   series E3, E6, E12, E24, E48, E96 or E192 (each decade\n"
          "                   from 1 ohm to 1 Mohm, then 10 Mohm), or the values\n"
          "                   listed in FILE\n"
+         "      --parallel   two parts in parallel instead of in series\n"
+         "      --any        every single part, every pair in series and every\n"
+         "                   pair in parallel compete\n"
          "  -h, --help       show this help and exit\n"
          "  -V, --version    show the version and exit\n"
          "  --               treat every later argument as a value\n"
          "\n"
          "A stock FILE holds one value in ohms per line, always with '.' as the\n"
          "decimal separator; blank lines and lines starting with '#' are skipped;\n"
-         "at most 2000 values. With --stock, every pair of its values (a value\n"
-         "with itself too) is ranked by how far its sum, in single precision, lies\n"
-         "from VALUE, then by the lower sum, the greater R1, the greater R2;\n"
-         "R1 >= R2. R1, R2 and the error are written in the fewest digits that\n"
-         "read back the same (4.7, 1.5E-5), in --tsv too.\n"
+         "at most 2000 values.\n"
+         "\n"
+         "Answers are ranked by how far their value X, in single precision, lies\n"
+         "from VALUE: X is R1 alone, R1 + R2, or R1 * R2 / (R1 + R2), each rounded\n"
+         "once. Equal misses rank fewer parts first, then the lower X, series\n"
+         "before parallel, the greater R1, the greater R2; R1 >= R2. The built-in\n"
+         "stock in series answers first as the desktop program does, with whole\n"
+         "ohms; every other answer writes R1, R2 and the error in the fewest\n"
+         "digits that read back the same (4.7, 687.5, 1.5E-5), in --tsv too.\n"
          "\n"
          "A value that fails is reported on standard error (and in its row with\n"
          "--tsv), and the next one is answered.\n"

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rankorder.h"
+
 namespace seriove::cli {
 
 enum class OutputForm { Captions, Tsv };
@@ -29,6 +31,7 @@ struct CommandLine {
   std::uint8_t unitIndex = 0;
   OutputForm form = OutputForm::Captions;
   int top = 1;
+  JoinChoice joins = JoinChoice::Series;
   // The argument of the last --stock: a series name or a file; nothing for
   // the built-in stock.
   std::optional<std::string> stock;

@@ -2,15 +2,15 @@
 #include "valueanswerer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <new>
-#include <span>
 #include <stdexcept>
 
 #include "errors.h"
 #include "numbertext.h"
-#include "shortesttext.h"
 #include "target.h"
 
 namespace seriove::cli {
@@ -31,17 +31,22 @@ void WritePlace(std::FILE* stream, ValuePlace place) {
   Write(stream, ": ");
 }
 
-// The error box's text of the message, written without copying it: a long
-// line's message is as long as the line.
-void WriteMessage(std::FILE* stream, ValuePlace place, std::string_view message, bool tabsAsSpaces) {
+// The error box's text of a message given in pieces, written without
+// joining them: a long line's message is as long as the line.
+void WriteMessage(std::FILE* stream, ValuePlace place, std::initializer_list<std::string_view> message,
+                  bool tabsAsSpaces) {
   WritePlace(stream, place);
-  WriteShown(stream, message, tabsAsSpaces);
-  if (ErrorBoxNeedsFullStop(message)) std::fputc('.', stream);
+  std::string_view last;
+  for (const std::string_view piece : message) {
+    WriteShown(stream, piece, tabsAsSpaces);
+    if (!piece.empty()) last = piece;
+  }
+  if (ErrorBoxNeedsFullStop(last)) std::fputc('.', stream);
 }
 
 // One output line, made on the stack and handed to stdio in one piece. The
-// longest is a row's end: three numbers of at most 40 characters, the unit
-// and the rank; a value's echo is written on its own.
+// longest is a row's end: three numbers of at most 40 characters, the unit,
+// the rank and the join; a value's echo is written on its own.
 class Line {
  public:
   void Add(std::string_view text) {
@@ -72,38 +77,44 @@ void AddCaptionNumber(Line& line, float value, char separator) {
   line.Add(FormatNumberText(value, separator));
 }
 
-// The window's three captions, joined by two spaces; `addNumber(line, x)`
-// writes each number.
+// The window's captions, joined by two spaces; one part has no R2.
+// `addNumber(line, x)` writes each number.
 template <class AddNumber>
-void WriteCaptions(std::FILE* stream, float r1, float r2, float error, AddNumber addNumber) {
+void WriteCaptions(std::FILE* stream, const Candidate& c, AddNumber addNumber) {
   Line line;
-  line.Add("R1 = ");
-  addNumber(line, r1);
-  line.Add("  R2 = ");
-  addNumber(line, r2);
-  line.Add("  Chyba abs(R-(R1+R2)) = ");
-  addNumber(line, error);
+  line.Add(R1Caption);
+  addNumber(line, c.a);
+  if (c.join != Join::Single) {
+    line.Add("  ");
+    line.Add(R2Caption);
+    addNumber(line, c.b);
+  }
+  line.Add("  ");
+  line.Add(ErrorCaption(c.join));
+  addNumber(line, c.error);
   line.Add('\n');
   line.WriteTo(stream);
 }
 
 // A row; the value's text at its start is written on its own, uncopied.
 template <class AddNumber>
-void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, int rank, float r1, float r2,
-              float error, AddNumber addNumber) {
+void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, std::size_t rank, const Candidate& c,
+              AddNumber addNumber) {
   WriteShown(stream, text, true);
   Line line;
   line.Add('\t');
   line.Add(unit);
   line.Add('\t');
-  line.AddWhole(rank);
+  line.AddWhole(static_cast<std::int64_t>(rank));
   line.Add('\t');
-  addNumber(line, r1);
+  addNumber(line, c.a);
   line.Add('\t');
-  addNumber(line, r2);
+  if (c.join != Join::Single) addNumber(line, c.b);
   line.Add('\t');
-  addNumber(line, error);
-  line.Add("\t\n");
+  addNumber(line, c.error);
+  line.Add("\t\t");
+  line.Add(JoinName(c.join));
+  line.Add('\n');
   line.WriteTo(stream);
 }
 
@@ -123,55 +134,66 @@ void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces) {
   }
 }
 
-std::string_view ExactDecimal(float value, std::array<char, 64>& room) {
-  // Adding zero turns a negative zero into zero: "-0" is no whole number a
-  // spreadsheet expects.
-  const double widened = static_cast<double>(value) + 0.0;
-  char* const begin = room.data();
-  char* const end = room.data() + room.size();
-  std::to_chars_result written{};
-  if (std::fabs(widened) < 0x1p63 && widened == std::trunc(widened))
-    written = std::to_chars(begin, end, static_cast<std::int64_t>(widened));
-  else if (widened == std::trunc(widened))
-    written = std::to_chars(begin, end, widened, std::chars_format::fixed, 0);
-  else
-    written = std::to_chars(begin, end, widened, std::chars_format::fixed);
-  return {begin, static_cast<std::size_t>(written.ptr - begin)};
+std::string_view JoinName(Join join) {
+  switch (join) {
+    case Join::Single: return "single";
+    case Join::Parallel: return "parallel";
+    case Join::Series: break;
+  }
+  return "series";
 }
 
 void ValueAnswerer::WriteHeader() {
-  if (settings_.form == OutputForm::Tsv) Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\n");
+  if (settings_.form == OutputForm::Tsv) Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n");
 }
 
-const PairRanking& ValueAnswerer::Ranking() {
-  if (!ranking_) {
-    std::array<float, StockSize> stock;
-    for (int slot = 1; slot <= StockSize; ++slot) stock[static_cast<std::size_t>(slot - 1)] = model_->Value(slot);
-    ranking_.emplace(stock);
+CandidateIndex& ValueAnswerer::Index() {
+  if (!index_) {
+    if (stock_ != nullptr) index_.emplace(stock_->values, settings_.joins);
+    else index_.emplace(model_->DistinctValues(), settings_.joins);
   }
-  return *ranking_;
+  return *index_;
 }
 
-StockPairIndex& ValueAnswerer::Index() {
-  if (!index_) index_.emplace(*stock_);
-  return *index_;
+void RankAsTheWindow(const PairModel& model, CandidateIndex& index, float target, int count,
+                     std::vector<Candidate>& out) {
+  // The search's own answer first, as the window shows it (R1 and R2 in its
+  // order), then the next pairs of the ranking without that pair again,
+  // each with the search's kind of error.
+  const PairResult best = model.FindPair(target);
+  const Candidate first{best.R1, best.R2, best.R1 + best.R2, Join::Series, best.Error};
+  if (count <= 1) {
+    out.assign(1, first);
+    return;
+  }
+  index.Best(target, count, out);
+  const float larger = std::max(best.R1, best.R2);
+  const float smaller = std::min(best.R1, best.R2);
+  const auto same =
+      std::find_if(out.begin(), out.end(), [&](const Candidate& c) { return c.a == larger && c.b == smaller; });
+  if (same != out.end()) out.erase(same);
+  else if (!out.empty()) out.pop_back();
+  for (Candidate& c : out) c.error = WholeMissError(target, c.x);
+  out.insert(out.begin(), first);
+}
+
+void ValueAnswerer::Rank(float target) {
+  if (WindowRule()) RankAsTheWindow(*model_, Index(), target, settings_.top, ranked_);
+  else Index().Best(target, settings_.top, ranked_);
 }
 
 bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
   // Everything that can fail happens before the first byte is written, so
-  // a value that fails leaves no half answer behind.
-  PairResult best;
+  // a value that fails leaves no half answer behind. A bad value is common
+  // in a long input and costs no exception.
+  const TargetReading reading = ReadTarget(text, settings_.unitIndex, settings_.separator);
+  switch (reading.failure) {
+    case TargetFailure::None: break;
+    case TargetFailure::NotAFloat: Fail(text, place, {"'", text, NotAFloatTail}); return false;
+    case TargetFailure::Overflow: Fail(text, place, {EOverflow().Message()}); return false;
+  }
   try {
-    const float target = TargetFromText(text, settings_.unitIndex, settings_.separator);
-    if (stock_ != nullptr) {
-      Index().Best(target, settings_.top, stockRanked_);
-    } else {
-      best = model_->FindPair(target);
-      if (settings_.top > 1) Ranking().TopPairs(target, best, static_cast<std::size_t>(settings_.top), ranked_);
-    }
-  } catch (const Exception& e) {
-    Fail(text, place, e.Message());
-    return false;
+    Rank(reading.target);
   } catch (const std::bad_alloc&) {
     Fail(text, place, EOutOfMemory().Message());
     return false;
@@ -180,42 +202,40 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
     Fail(text, place, e.what());
     return false;
   }
+
   const std::string_view unit = UnitName(settings_.unitIndex);
   const bool rows = settings_.form == OutputForm::Tsv;
-  if (stock_ != nullptr) {
-    // Another stock's values may have fractions: the built-in texts would
-    // round 4.7 to 5, so the shortest text that reads back the same is used.
-    const char separator = rows ? '.' : settings_.separator;
-    const auto addShortest = [separator](Line& line, float x) { line.Add(FormatShortest(x, separator)); };
-    for (std::size_t k = 0; k < stockRanked_.size(); ++k) {
-      const RankedPair& p = stockRanked_[k];
-      if (rows)
-        WriteRow(out_, text, unit, static_cast<int>(k + 1), p.a, p.b, p.error, addShortest);
-      else
-        WriteCaptions(out_, p.a, p.b, p.error, addShortest);
+  const auto write = [&](auto addNumber) {
+    for (std::size_t k = 0; k < ranked_.size(); ++k) {
+      if (rows) WriteRow(out_, text, unit, k + 1, ranked_[k], addNumber);
+      else WriteCaptions(out_, ranked_[k], addNumber);
+    }
+  };
+  if (WindowRule()) {
+    if (rows) {
+      write([](Line& line, float x) {
+        std::array<char, 64> room;
+        line.Add(ExactDecimal(x, room));
+      });
+    } else {
+      write([separator = settings_.separator](Line& line, float x) { AddCaptionNumber(line, x, separator); });
     }
   } else {
-    const std::span<const PairResult> pairs =
-        settings_.top > 1 ? std::span<const PairResult>(ranked_) : std::span(&best, 1);
-    const auto addExact = [](Line& line, float x) {
-      std::array<char, 64> room;
-      line.Add(ExactDecimal(x, room));
-    };
-    const auto addCaption = [separator = settings_.separator](Line& line, float x) {
-      AddCaptionNumber(line, x, separator);
-    };
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-      if (rows)
-        WriteRow(out_, text, unit, static_cast<int>(k + 1), pairs[k].R1, pairs[k].R2, pairs[k].Error, addExact);
-      else
-        WriteCaptions(out_, pairs[k].R1, pairs[k].R2, pairs[k].Error, addCaption);
-    }
+    // Values and parallel results may have fractions: the window's texts
+    // would round 4.7 to 5, so the shortest text that reads back the same
+    // is used.
+    const char separator = rows ? '.' : settings_.separator;
+    write([separator](Line& line, float x) { line.Add(FormatShortest(x, separator)); });
   }
   if (!rows && settings_.top > 1) std::fputc('\n', out_);
   return true;
 }
 
 void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_view message) {
+  Fail(text, place, {message});
+}
+
+void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message) {
   Write(errors_, "seriove-calc: ");
   WriteMessage(errors_, place, message, false);
   std::fputc('\n', errors_);
@@ -225,7 +245,7 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_vi
   Write(out_, UnitName(settings_.unitIndex));
   Write(out_, "\t1\t\t\t\t");
   WriteMessage(out_, place, message, true);
-  std::fputc('\n', out_);
+  Write(out_, "\t\n");
 }
 
 }  // namespace seriove::cli

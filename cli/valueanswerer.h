@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -9,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "candidateindex.h"
 #include "commandline.h"
 #include "pairmodel.h"
-#include "pairranking.h"
+#include "rankorder.h"
 #include "stock.h"
-#include "stockpairindex.h"
 
 namespace seriove::cli {
 
@@ -29,20 +28,22 @@ struct AnswerSettings {
   std::uint8_t unitIndex = 0;
   OutputForm form = OutputForm::Captions;
   int top = 1;
+  JoinChoice joins = JoinChoice::Series;
 };
 
 // The work for one value, as a press of the window's button does it: text
-// to target in the chosen unit, the pair search (and with a top above 1 the
-// next best pairs), the result lines. A value that fails gets the window's
-// error message on the error stream, and in the tab-separated form a row
-// of its own, so that the rows stay one per value.
+// to target in the chosen unit, the ranking, the result lines. A value that
+// fails gets the window's error message on the error stream, and in the
+// tab-separated form a row of its own, so that the rows stay one per value.
 class ValueAnswerer {
  public:
-  // The built-in stock: its search's answer, its rounded errors and texts.
+  // The built-in stock. In series, rank 1 is its search's answer, with the
+  // window's whole-number error and texts; any other choice of joins is
+  // ranked as another stock is.
   ValueAnswerer(const PairModel& model, const AnswerSettings& settings, std::FILE* out, std::FILE* errors)
       : model_(&model), settings_(settings), out_(out), errors_(errors) {}
-  // Another stock: every rank from its pair index, in the shortest texts
-  // that read back to the same singles. The stock must outlive this.
+  // Another stock: every rank from the candidate index, in the shortest
+  // texts that read back to the same singles. The stock must outlive this.
   ValueAnswerer(const Stock& stock, const AnswerSettings& settings, std::FILE* out, std::FILE* errors)
       : stock_(&stock), settings_(settings), out_(out), errors_(errors) {}
 
@@ -56,29 +57,36 @@ class ValueAnswerer {
   void Fail(std::string_view text, ValuePlace place, std::string_view message);
 
  private:
-  const PairRanking& Ranking();
-  StockPairIndex& Index();
+  // The window's own answer: the built-in stock's search, in series.
+  [[nodiscard]] bool WindowRule() const { return model_ != nullptr && settings_.joins == JoinChoice::Series; }
+  CandidateIndex& Index();
+  void Rank(float target);
+  void Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message);
 
   const PairModel* model_ = nullptr;
   const Stock* stock_ = nullptr;
   AnswerSettings settings_;
   std::FILE* out_;
   std::FILE* errors_;
-  std::vector<PairResult> ranked_;
-  std::vector<RankedPair> stockRanked_;
-  // Made on the first value that needs them.
-  std::optional<PairRanking> ranking_;
-  std::optional<StockPairIndex> index_;
+  // The answers for the current value: R1 in a, R2 in b.
+  std::vector<Candidate> ranked_;
+  // Made on the first value that needs it.
+  std::optional<CandidateIndex> index_;
 };
+
+// The built-in stock's answers in series, as the window gives the first:
+// the search's answer as it is, then the next `count` - 1 pairs of an index
+// of its values in series (the search's pair left out), each with the
+// search's whole-number error.
+void RankAsTheWindow(const PairModel& model, CandidateIndex& index, float target, int count,
+                     std::vector<Candidate>& out);
 
 // Writes text with every control character but tab (bytes below 0x20, and
 // 0x7F) as '?', so that an echoed value cannot steer the terminal; tabs
 // become spaces when tabsAsSpaces, for a tab-separated row.
 void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces);
 
-// The exact decimal value of a float that holds a whole number, with no
-// exponent and no separator, written into `room`. Any other value is written
-// with as many decimals as tell it apart; none arises from the search.
-[[nodiscard]] std::string_view ExactDecimal(float value, std::array<char, 64>& room);
+// The name of a join in the tab-separated rows.
+[[nodiscard]] std::string_view JoinName(Join join);
 
 }  // namespace seriove::cli

@@ -40,6 +40,22 @@ double RoundHalfEven(double value) {
   return whole;
 }
 
+float WholeMissError(float target, float sum) {
+  // A single minus a single is exact in extended for every target the
+  // stock can come near, and so is the rounding below: whole part and
+  // fraction apart, in integers, whatever the rounding mode.
+  const long double miss = std::fabs(static_cast<long double>(target) - static_cast<long double>(sum));
+  if (miss < 0x1p62L) {
+    const auto whole = static_cast<std::int64_t>(miss);
+    const long double fraction = miss - static_cast<long double>(whole);
+    const bool up = fraction > 0.5L || (fraction == 0.5L && whole % 2 != 0);
+    return static_cast<float>(whole + (up ? 1 : 0));
+  }
+  // Far beyond: the target is a whole number, so the miss is one, and one
+  // single subtraction rounds it correctly.
+  return target > sum ? target - sum : sum - target;
+}
+
 void PairModel::BuildTables() {
   for (std::size_t s = 0; s < BaseValues.size(); ++s) ValueTable[s] = BaseValues[s];
   // Each decade is the one before times ten; every product is exact in single.
@@ -49,6 +65,13 @@ void PairModel::BuildTables() {
     for (int j = 0; j < StockSize; ++j)
       SumTable[i * StockSize + j] = ValueTable[i] + ValueTable[j];
   BuildIndex();
+}
+
+std::vector<float> PairModel::DistinctValues() const {
+  std::vector<float> values(ValueTable.begin(), ValueTable.end());
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
 }
 
 void PairModel::BuildIndex() {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "pairresult.h"
 
@@ -32,6 +33,9 @@ class PairModel {
   [[nodiscard]] float Sum(int i, int j) const {
     return SumTable[(i - 1) * StockSize + (j - 1)];
   }
+
+  // Every value of the stock once, ascending: what the pairs are made of.
+  [[nodiscard]] std::vector<float> DistinctValues() const;
 
   // The sorted distinct stored sums, for measuring the bare lookup floor.
   [[nodiscard]] const float* DistinctSumsBegin() const { return SortedSums.data(); }
@@ -65,5 +69,10 @@ class PairModel {
 // Nearest integer to a finite value below 2^62, halves to the even integer,
 // whatever the current rounding mode.
 [[nodiscard]] double RoundHalfEven(double value);
+
+// The error the search reports for a pair whose stored sum is `sum`: the
+// miss |target - sum| rounded half to even to a whole number, as the
+// search's bound is kept, then to single.
+[[nodiscard]] float WholeMissError(float target, float sum);
 
 }  // namespace seriove

@@ -37,17 +37,6 @@ constexpr int kExponentDigitLimit = 500;
 // From here down the scaled value is taken as zero without computing it.
 constexpr std::int64_t kZeroScale = -5120;
 
-[[noreturn]] void ThrowNotAFloat(std::string_view text) {
-  // Plain concatenation: the typed text may hold '%' and must come out as is.
-  constexpr std::string_view kTail = "' is not a valid floating point value";
-  std::string message;
-  message.reserve(text.size() + kTail.size() + 1);
-  message += '\'';
-  message.append(text);
-  message.append(kTail);
-  throw EConvertError(std::move(message));
-}
-
 [[nodiscard]] constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 // Each operation is a separate statement on long double so that every step is
@@ -67,8 +56,24 @@ constexpr std::int64_t kZeroScale = -5120;
 
 }  // namespace
 
+std::string NotAFloatMessage(std::string_view text) {
+  // Plain concatenation: the typed text may hold '%' and must come out as is.
+  std::string message;
+  message.reserve(text.size() + NotAFloatTail.size() + 1);
+  message += '\'';
+  message.append(text);
+  message.append(NotAFloatTail);
+  return message;
+}
+
 long double ParseNumberText(std::string_view text, char separator) {
-  // A NUL ends what is read, but the message quotes everything passed.
+  const std::optional<long double> value = ReadNumberText(text, separator);
+  if (!value) throw EConvertError(NotAFloatMessage(text));
+  return *value;
+}
+
+std::optional<long double> ReadNumberText(std::string_view text, char separator) noexcept {
+  // A NUL ends what is read.
   const std::size_t end = std::min(text.find('\0'), text.size());
   std::size_t i = 0;
   const auto at = [&](std::size_t p) { return p < end ? text[p] : '\0'; };
@@ -93,6 +98,7 @@ long double ParseNumberText(std::string_view text, char separator) {
   long double m = 0.0L;
   bool tookMantissa = false;
   std::int64_t fractionDigits = 0;
+  // False when the mantissa has left the extended range.
   const auto takeDigit = [&] {
     const auto digit = static_cast<unsigned>(text[i] - '0');
     if (!extended && exactM <= kExactLimit) {
@@ -104,20 +110,23 @@ long double ParseNumberText(std::string_view text, char separator) {
       }
       m = m * 10.0L;
       m = m + static_cast<long double>(digit);
-      if (std::isinf(m)) ThrowNotAFloat(text);
+      if (std::isinf(m)) return false;
     }
     tookMantissa = true;
     ++i;
+    return true;
   };
-  while (i < end && IsDigit(text[i])) takeDigit();
+  while (i < end && IsDigit(text[i]))
+    if (!takeDigit()) return std::nullopt;
   if (i < end && text[i] == separator) {
     tookMantissa = true;
     ++i;
     const std::size_t fractionStart = i;
-    while (i < end && IsDigit(text[i])) takeDigit();
+    while (i < end && IsDigit(text[i]))
+      if (!takeDigit()) return std::nullopt;
     fractionDigits = static_cast<std::int64_t>(i - fractionStart);
   }
-  if (!tookMantissa) ThrowNotAFloat(text);
+  if (!tookMantissa) return std::nullopt;
   if (!extended) m = static_cast<long double>(exactM);
 
   int exponent = 0;
@@ -136,7 +145,7 @@ long double ParseNumberText(std::string_view text, char separator) {
   }
 
   while (i < end && text[i] == ' ') ++i;
-  if (i != end) ThrowNotAFloat(text);
+  if (i != end) return std::nullopt;
 
   // The scaling only multiplies by powers of ten of at least 1, or divides, so
   // an overflow at any of its steps leaves an infinity at the end.
@@ -144,84 +153,23 @@ long double ParseNumberText(std::string_view text, char separator) {
   long double value = 0.0L;
   if (k > kZeroScale) {
     value = k == 0 ? m : Scale(m, k);
-    if (std::isinf(value)) ThrowNotAFloat(text);
+    if (std::isinf(value)) return std::nullopt;
   }
   return negative ? -value : value;
 }
 
-float NarrowToSingle(long double value) {
+bool FitsSingle(long double value) noexcept {
   // 2^128 - 2^103: halfway between the largest single and 2^128, the first
   // magnitude that rounds beyond the single range.
   constexpr long double kOverflowBound = 0x1.ffffffp127L;
-  if (std::fabs(value) >= kOverflowBound) throw EOverflow();
+  return std::fabs(value) < kOverflowBound;
+}
+
+float NarrowToSingle(long double value) {
+  if (!FitsSingle(value)) throw EOverflow();
   // On x86-64 this is one x87 store to single: rounded once, to nearest even,
   // with denormals and the sign of zero kept.
   return static_cast<float>(value);
-}
-
-std::string FormatNumberText(float value, char separator) {
-  if (value == 0.0f) return "0";
-
-  // A single widened to double is exact, and to_chars rounds the 18 digits
-  // exactly (ties to even) without looking at any locale.
-  std::array<char, 40> buffer{};
-  const double magnitude = std::fabs(static_cast<double>(value));
-  const auto [last, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                    std::chars_format::scientific, 17);
-  if (ec != std::errc()) std::abort();  // 40 bytes always hold it
-
-  // "d.ddddddddddddddddde+XX": 18 digits, then the exponent of d1.
-  std::array<char, 18> digits{};
-  digits[0] = buffer[0];
-  for (std::size_t j = 1; j < digits.size(); ++j) digits[j] = buffer[j + 1];
-  int scientificExponent = 0;
-  const char* expText = buffer.data() + 20;  // after "d.<17 digits>e"
-  if (*expText == '+') ++expText;
-  std::from_chars(expText, last, scientificExponent);
-  int e = scientificExponent + 1;  // value = 0.d1d2... * 10^e
-
-  constexpr int kMaxDigits = 8;
-  const int n = std::min(e, kMaxDigits);
-  if (n < 0) return "0";
-
-  std::string kept(digits.data(), static_cast<std::size_t>(n));
-  if (digits[static_cast<std::size_t>(n)] >= '5') {
-    // Half away from zero on the decimal digits; a carry out of the first
-    // digit leaves a single 1 one place higher.
-    int j = n - 1;
-    while (j >= 0 && kept[static_cast<std::size_t>(j)] == '9') {
-      kept[static_cast<std::size_t>(j)] = '0';
-      --j;
-    }
-    if (j >= 0) {
-      ++kept[static_cast<std::size_t>(j)];
-    } else {
-      kept = "1";
-      ++e;
-    }
-  }
-  while (!kept.empty() && kept.back() == '0') kept.pop_back();
-  if (kept.empty()) return "0";
-
-  std::string text;
-  if (std::signbit(value)) text += '-';
-  if (e > kMaxDigits) {
-    text += kept[0];
-    if (kept.size() > 1) {
-      text += separator;
-      text.append(kept, 1);
-    }
-    text += 'E';
-    std::array<char, 8> expDigits{};
-    const auto result =
-        std::to_chars(expDigits.data(), expDigits.data() + expDigits.size(), e - 1);
-    text.append(expDigits.data(), result.ptr);
-  } else {
-    text += kept;
-    text.append(static_cast<std::size_t>(e) - kept.size(), '0');
-  }
-  return text;
 }
 
 }  // namespace seriove

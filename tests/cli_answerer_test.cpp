@@ -14,6 +14,7 @@
 
 #include "builtmodel.h"
 #include "errors.h"
+#include "numbertext.h"
 #include "pairmodel.h"
 #include "target.h"
 #include "valueanswerer.h"

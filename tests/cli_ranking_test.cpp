@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The next best pairs: rank 1 is the search's answer, the rest follow the
-// order of every pair of values sorted by brute force.
+// The next best pairs of the built-in stock in series: rank 1 is the
+// search's answer, the rest follow the order of every pair of values
+// sorted by brute force.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 
 #include "builtmodel.h"
 #include "pairmodel.h"
-#include "pairranking.h"
+#include "candidateindex.h"
 #include "target.h"
 #include "valueanswerer.h"
 
@@ -38,9 +39,9 @@ std::vector<float> Stock() {
   return stock;
 }
 
-const PairRanking& Ranking() {
-  static const PairRanking ranking(Stock());
-  return ranking;
+CandidateIndex& SeriesIndex() {
+  static CandidateIndex index(Model().DistinctValues(), JoinChoice::Series);
+  return index;
 }
 
 struct ValuePair {
@@ -83,9 +84,11 @@ std::vector<PairResult> BruteForceTop(float target, std::size_t count) {
 }
 
 std::vector<PairResult> Top(float target, std::size_t count) {
-  std::vector<PairResult> ranked;
-  Ranking().TopPairs(target, Model().FindPair(target), count, ranked);
-  return ranked;
+  std::vector<Candidate> ranked;
+  RankAsTheWindow(Model(), SeriesIndex(), target, static_cast<int>(count), ranked);
+  std::vector<PairResult> results;
+  for (const Candidate& c : ranked) results.push_back({c.a, c.b, c.error});
+  return results;
 }
 
 std::string Show(const PairResult& r) {
@@ -94,14 +97,16 @@ std::string Show(const PairResult& r) {
   return text;
 }
 
-TEST(PairRanking, HoldsEveryPairOfValuesOnce) {
-  EXPECT_EQ(Ranking().PairCount(), AllValuePairs().size());
-  // Duplicate slots and their order do not matter.
-  const std::vector<float> stock = {3, 1, 2, 2, 1};
-  EXPECT_EQ(PairRanking(stock).PairCount(), 6u);
+TEST(WindowRanking, HoldsEveryPairOfValuesOnce) {
+  EXPECT_EQ(SeriesIndex().CandidateCount(), AllValuePairs().size());
+  // The slots that hold one value twice give it once.
+  std::vector<float> sorted = Stock();
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_EQ(Model().DistinctValues(), sorted);
 }
 
-TEST(PairRanking, StartsWithTheSearchsAnswerAsItIs) {
+TEST(WindowRanking, StartsWithTheSearchsAnswerAsItIs) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> exponent(-3.0, 10.0);
   std::vector<float> targets = {0.0f, -5.0f, 1.0f, 4700.0f, 1e20f, -1e20f, 1960000000.0f, 3.4e38f};
@@ -115,7 +120,7 @@ TEST(PairRanking, StartsWithTheSearchsAnswerAsItIs) {
   }
 }
 
-TEST(PairRanking, FollowsTheOrderOfAllPairsSortedByBruteForce) {
+TEST(WindowRanking, FollowsTheOrderOfAllPairsSortedByBruteForce) {
   std::vector<float> targets = {4700.0f, 0.0f, 1.0f, 2.0f, 2.5f, 3.0f, -7.0f, 0.5f, 1960000000.0f,
                                 1960000001.0f, 2147483647.0f, 1e9f, 123456.5f};
   std::mt19937 random(17);
@@ -144,13 +149,13 @@ TEST(PairRanking, FollowsTheOrderOfAllPairsSortedByBruteForce) {
   }
 }
 
-TEST(PairRanking, GivesTheNextPairsOfFourPointSevenKiloOhm) {
+TEST(WindowRanking, GivesTheNextPairsOfFourPointSevenKiloOhm) {
   const std::vector<PairResult> expected = {
       {4600, 100, 0}, {3200, 1500, 0}, {4600, 98, 2}, {4600, 82, 18}, {4600, 80, 20}, {4000, 680, 20}};
   EXPECT_EQ(Top(TargetFromText("4.7", 1, '.'), 6), expected);
 }
 
-TEST(PairRanking, NeverRepeatsAPairOfValues) {
+TEST(WindowRanking, NeverRepeatsAPairOfValues) {
   for (const float target : {4700.0f, 1e5f, 12.5f, 1e20f}) {
     const std::vector<PairResult> ranked = Top(target, 1000);
     ASSERT_EQ(ranked.size(), 1000u);
@@ -160,7 +165,7 @@ TEST(PairRanking, NeverRepeatsAPairOfValues) {
   }
 }
 
-TEST(PairRanking, WalksOneWayOutsideTheStocksReach) {
+TEST(WindowRanking, WalksOneWayOutsideTheStocksReach) {
   // Above every sum the misses grow as the sums fall, below every sum as
   // they rise; the errors are the misses rounded to single.
   for (const float target : {1e20f, 3.4e38f, -1e20f, -3.4e38f}) {
@@ -173,29 +178,21 @@ TEST(PairRanking, WalksOneWayOutsideTheStocksReach) {
   }
 }
 
-TEST(PairRanking, RanksAnyStockByMissThenSumThenValues) {
-  const std::vector<float> stock = {3, 1, 2, 2};
-  const PairRanking ranking(stock);
-  const struct { float target; PairResult best; std::vector<PairResult> expected; } cases[] = {
-      // misses 0, 0, then 1 below and above (the lower sum first), then 2
-      {4.0f, {1, 3, 0}, {{1, 3, 0}, {2, 2, 0}, {2, 1, 1}, {3, 2, 1}, {1, 1, 2}, {3, 3, 2}}},
-      {4.5f, {2, 2, 0}, {{2, 2, 0}, {3, 1, 0}, {3, 2, 0}, {2, 1, 2}, {3, 3, 2}, {1, 1, 2}}},
-      {-1.0f, {1, 1, 3}, {{1, 1, 3}, {2, 1, 4}, {3, 1, 5}, {2, 2, 5}, {3, 2, 6}, {3, 3, 7}}},
-  };
-  for (const auto& c : cases) {
-    std::vector<PairResult> ranked;
-    ranking.TopPairs(c.target, c.best, 100, ranked);  // more than there are
-    EXPECT_EQ(ranked, c.expected) << c.target;
-  }
+TEST(WindowRanking, LeavesTheSearchsPairOutBelowIt) {
+  // The search answers 4700 with 4600 + 100 (the last of the exact pairs in
+  // its scan), which the ranking would give first: it is not repeated.
+  const std::vector<PairResult> ranked = Top(4700.0f, 3);
+  EXPECT_EQ(ranked, (std::vector<PairResult>{{4600, 100, 0}, {3200, 1500, 0}, {4600, 98, 2}}));
+  EXPECT_EQ(Top(4700.0f, 1), (std::vector<PairResult>{Model().FindPair(4700.0f)}));
 }
 
-TEST(RankedError, RoundsTheMissHalfToEvenThenToSingle) {
+TEST(WholeMissError, RoundsTheMissHalfToEvenThenToSingle) {
   const struct { float target; float sum; float error; } cases[] = {
       {4700, 4600, 100},   {4650.5f, 4600, 50},     {4651.5f, 4600, 52},     {0.5f, 2, 2},
       {1.5f, 2, 0},        {-0.5f, 2, 2},           {1e-30f, 2, 2},          {67108864.0f, 3, 67108860.0f},
       {0x1p61f, 3, 0x1p61f}, {1e20f, 1960000000.0f, 1e20f}, {-3.4e38f, 2, 3.4e38f},
   };
-  for (const auto& c : cases) EXPECT_EQ(RankedError(c.target, c.sum), c.error) << c.target << " " << c.sum;
+  for (const auto& c : cases) EXPECT_EQ(WholeMissError(c.target, c.sum), c.error) << c.target << " " << c.sum;
 }
 
 // Through the answerer: the ranks as rows and as groups of captions.
@@ -219,17 +216,17 @@ std::string AnswerToText(const std::vector<std::string>& texts, OutputForm form,
 
 TEST(ValueAnswerer, WritesEachValuesRanksTogether) {
   const std::vector<std::string> texts = {"4.7", "x", "0.1"};
-  std::string rows = "value\tunit\trank\tr1\tr2\terror\tmessage\n";
+  std::string rows = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n";
   std::string captions;
   for (const std::string& text : {std::string("4.7"), std::string("x"), std::string("0.1")}) {
     if (text == "x") {
-      rows += "x\tkOhm\t1\t\t\t\tline 2: 'x' is not a valid floating point value.\n";
+      rows += "x\tkOhm\t1\t\t\t\tline 2: 'x' is not a valid floating point value.\t\n";
       continue;
     }
     int rank = 0;
     for (const PairResult& r : Top(TargetFromText(text, 1, '.'), 4)) {
       rows += text + "\tkOhm\t" + std::to_string(++rank) + "\t" + std::to_string(std::lround(r.R1)) + "\t" +
-              std::to_string(std::lround(r.R2)) + "\t" + std::to_string(std::lround(r.Error)) + "\t\n";
+              std::to_string(std::lround(r.R2)) + "\t" + std::to_string(std::lround(r.Error)) + "\t\tseries\n";
       const auto c = ResultCaptions(r, '.');
       captions += c[0] + "  " + c[1] + "  " + c[2] + "\n";
     }

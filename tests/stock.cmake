@@ -4,5 +4,5 @@
 seriove_add_test(stock_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/stock_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/stockpairindex_test.cpp
-  LIBS seriove_stock)
+    ${CMAKE_CURRENT_LIST_DIR}/candidateindex_test.cpp
+  LIBS seriove_stock seriove_model)

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "eseries.h"
-#include "shortesttext.h"
+#include "numbertext.h"
 #include "stock.h"
 
 namespace seriove {
