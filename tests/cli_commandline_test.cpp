@@ -190,8 +190,9 @@ TEST(ParseCommandLine, RejectsWhatItDoesNotKnowWithAReason) {
 TEST(HelpText, ShowsTheUsageLineAndEveryOption) {
   const std::string_view help = HelpText();
   EXPECT_TRUE(help.starts_with("Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [--stock NAME|FILE]\n"
-                               "                    [VALUE...]\n"));
-  for (const std::string_view option : {"--unit", "--tsv", "--top", "--stock", "--help", "--version"})
+                               "                    [--parallel | --any] [VALUE...]\n"));
+  for (const std::string_view option :
+       {"--unit", "--tsv", "--top", "--stock", "--parallel", "--any", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
 }
 

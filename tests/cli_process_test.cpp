@@ -174,10 +174,10 @@ std::string Whole(float value) { return std::to_string(static_cast<long long>(va
 std::string Row(std::string_view text, std::uint8_t unit = 0, char separator = '.') {
   const PairResult r = Model().FindPair(TargetFromText(text, unit, separator));
   return std::string(text) + "\t" + UnitNames[unit] + "\t1\t" + Whole(r.R1) + "\t" + Whole(r.R2) + "\t" +
-         Whole(r.Error) + "\t\n";
+         Whole(r.Error) + "\t\tseries\n";
 }
 
-constexpr std::string_view Header = "value\tunit\trank\tr1\tr2\terror\tmessage\n";
+constexpr std::string_view Header = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n";
 constexpr std::string_view Hint = "Try 'seriove-calc --help' for more information.\n";
 
 TEST(SerioveCalc, AnswersValuesFromTheArgumentsInOrder) {
@@ -207,14 +207,14 @@ TEST(SerioveCalc, AppliesTheUnitGivenInAnyForm) {
 TEST(SerioveCalc, WritesTabSeparatedRowsUnderAHeader) {
   const Outcome got = Calc({"--tsv", "-u", "kOhm", "4.7", " 2 ", "-1"});
   EXPECT_EQ(got.status, 0);
-  EXPECT_EQ(got.out, std::string(Header) + "4.7\tkOhm\t1\t4600\t100\t0\t\n" + Row(" 2 ", 1) + Row("-1", 1));
+  EXPECT_EQ(got.out, std::string(Header) + "4.7\tkOhm\t1\t4600\t100\t0\t\tseries\n" + Row(" 2 ", 1) + Row("-1", 1));
 }
 
 TEST(SerioveCalc, WritesFarTargetsErrorsAsFullIntegers) {
   const Outcome got = Calc({"--tsv", "3.4028235E38"});
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, std::string(Header) +
-                         "3.4028235E38\tOhm\t1\t980000000\t980000000\t340282346638528859811704183484516925440\t\n");
+                         "3.4028235E38\tOhm\t1\t980000000\t980000000\t340282346638528859811704183484516925440\t\tseries\n");
 }
 
 TEST(SerioveCalc, ReadsStandardInputLineByLine) {
@@ -242,12 +242,12 @@ TEST(SerioveCalc, WritesOnlyTheHeaderForEmptyTabSeparatedInput) {
 TEST(SerioveCalc, ReportsEachFailingLineWithItsNumberAndGoesOn) {
   const Outcome got = Calc({"--tsv"}, "abc\n4700\n\n1e39\n 1,5 \n\t5\n12");
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(got.out, std::string(Header) + "abc\tOhm\t1\t\t\t\tline 1: 'abc' is not a valid floating point value.\n" +
-                         "4700\tOhm\t1\t4600\t100\t0\t\n" +
-                         "\tOhm\t1\t\t\t\tline 3: '' is not a valid floating point value.\n" +
-                         "1e39\tOhm\t1\t\t\t\tline 4: Floating point overflow.\n" +
-                         " 1,5 \tOhm\t1\t\t\t\tline 5: ' 1,5 ' is not a valid floating point value.\n" +
-                         " 5\tOhm\t1\t\t\t\tline 6: ' 5' is not a valid floating point value.\n" + Row("12"));
+  EXPECT_EQ(got.out, std::string(Header) + "abc\tOhm\t1\t\t\t\tline 1: 'abc' is not a valid floating point value.\t\n" +
+                         "4700\tOhm\t1\t4600\t100\t0\t\tseries\n" +
+                         "\tOhm\t1\t\t\t\tline 3: '' is not a valid floating point value.\t\n" +
+                         "1e39\tOhm\t1\t\t\t\tline 4: Floating point overflow.\t\n" +
+                         " 1,5 \tOhm\t1\t\t\t\tline 5: ' 1,5 ' is not a valid floating point value.\t\n" +
+                         " 5\tOhm\t1\t\t\t\tline 6: ' 5' is not a valid floating point value.\t\n" + Row("12"));
   EXPECT_EQ(got.errors,
             "seriove-calc: line 1: 'abc' is not a valid floating point value.\n"
             "seriove-calc: line 3: '' is not a valid floating point value.\n"
@@ -284,7 +284,9 @@ TEST(SerioveCalc, WritesOneRowPerValueSoThatRowsPairWithTheValues) {
       for (int rank = 1; rank <= (fails ? 1 : top); ++rank) {
         ASSERT_TRUE(std::getline(rows, row)) << "value " << k + 1;
         EXPECT_TRUE(row.starts_with(values[k] + "\tOhm\t" + std::to_string(rank) + "\t")) << row;
-        EXPECT_EQ(row.ends_with("\t"), !fails) << row;
+        // An answer names its join last; a failure's join is empty.
+        EXPECT_EQ(row.ends_with("\t\tseries"), !fails) << row;
+        EXPECT_EQ(row.ends_with(".\t"), fails) << row;
       }
     }
     EXPECT_FALSE(std::getline(rows, row)) << row;
@@ -327,7 +329,7 @@ TEST(SerioveCalc, NamesFailingArgumentsByTheirPlace) {
             "seriove-calc: argument 4: Floating point overflow.\n"
             "seriove-calc: argument 7: '-y' is not a valid floating point value.\n");
   const Outcome rows = Calc({"--tsv", "x", "4700"});
-  EXPECT_EQ(rows.out, std::string(Header) + "x\tOhm\t1\t\t\t\targument 2: 'x' is not a valid floating point value.\n" +
+  EXPECT_EQ(rows.out, std::string(Header) + "x\tOhm\t1\t\t\t\targument 2: 'x' is not a valid floating point value.\t\n" +
                           Row("4700"));
 }
 
@@ -339,7 +341,7 @@ TEST(SerioveCalc, KeepsControlCharactersOfTheInputFromTheTerminal) {
             "seriove-calc: line 1: '?]0;X?' is not a valid floating point value.\n"
             "seriove-calc: line 3: '?[2J\t' is not a valid floating point value.\n");
   const Outcome rows = Calc({"--tsv", "\033[2J"});
-  EXPECT_EQ(rows.out, std::string(Header) + "?[2J\tOhm\t1\t\t\t\targument 2: '?[2J' is not a valid floating point value.\n");
+  EXPECT_EQ(rows.out, std::string(Header) + "?[2J\tOhm\t1\t\t\t\targument 2: '?[2J' is not a valid floating point value.\t\n");
 }
 
 TEST(SerioveCalc, GivesTheNextBestPairsForEachValue) {
@@ -358,7 +360,7 @@ TEST(SerioveCalc, GivesTheNextBestPairsForEachValue) {
   const Outcome rows = Calc({"--tsv", "--top=1000", "4700"});
   EXPECT_EQ(rows.status, 0);
   EXPECT_EQ(std::count(rows.out.begin(), rows.out.end(), '\n'), 1001);
-  EXPECT_TRUE(rows.out.starts_with(std::string(Header) + Row("4700") + "4700\tOhm\t2\t3200\t1500\t0\t\n"));
+  EXPECT_TRUE(rows.out.starts_with(std::string(Header) + Row("4700") + "4700\tOhm\t2\t3200\t1500\t0\t\tseries\n"));
   EXPECT_NE(rows.out.find("\n4700\tOhm\t1000\t"), std::string::npos);
 }
 
@@ -414,7 +416,7 @@ TEST(SerioveCalc, HoldsAVeryLongLine) {
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, Captions("1") + Captions("4700") + Captions("2"));
   const Outcome rows = Calc({"--tsv"}, input);
-  EXPECT_EQ(rows.out, std::string(Header) + Row("1") + spaces + "4700" + spaces + "\tOhm\t1\t4600\t100\t0\t\n" + Row("2"));
+  EXPECT_EQ(rows.out, std::string(Header) + Row("1") + spaces + "4700" + spaces + "\tOhm\t1\t4600\t100\t0\t\tseries\n" + Row("2"));
   // And when it fails, the message quotes all of it.
   const std::string digits(std::size_t{1} << 20, '9');
   const Outcome failed = Calc({}, "1\n" + digits + "x\n2");
@@ -444,9 +446,9 @@ TEST(SerioveCalcStock, GivesTheE24AnswersOfTheExample) {
   const Outcome rows = Calc({"--tsv", "-u", "kOhm", "--top=3", "4.7", "--stock=E24"});
   EXPECT_EQ(rows.status, 0);
   EXPECT_EQ(rows.out, std::string(Header) +
-                          "4.7\tkOhm\t1\t3600\t1100\t0\t\n"
-                          "4.7\tkOhm\t2\t2700\t2000\t0\t\n"
-                          "4.7\tkOhm\t3\t4700\t1\t1\t\n");
+                          "4.7\tkOhm\t1\t3600\t1100\t0\t\tseries\n"
+                          "4.7\tkOhm\t2\t2700\t2000\t0\t\tseries\n"
+                          "4.7\tkOhm\t3\t4700\t1\t1\t\tseries\n");
 }
 
 TEST(SerioveCalcStock, AnswersFromAFileOfValues) {
@@ -467,13 +469,13 @@ TEST(SerioveCalcStock, AnswersFromAFileOfValues) {
   const Outcome rows = Calc({"--tsv", "-u", "kOhm", "--top", "4", "--stock", drawer, "2"});
   EXPECT_EQ(rows.status, 0) << rows.errors;
   EXPECT_EQ(rows.out, std::string(Header) +
-                          "2\tkOhm\t1\t1000\t1000\t0\t\n"
-                          "2\tkOhm\t2\t1000\t4.7\t995.3\t\n"
-                          "2\tkOhm\t3\t1000\t2.2\t997.8\t\n"
-                          "2\tkOhm\t4\t1000\t0.33\t999.67\t\n");
+                          "2\tkOhm\t1\t1000\t1000\t0\t\tseries\n"
+                          "2\tkOhm\t2\t1000\t4.7\t995.3\t\tseries\n"
+                          "2\tkOhm\t3\t1000\t2.2\t997.8\t\tseries\n"
+                          "2\tkOhm\t4\t1000\t0.33\t999.67\t\tseries\n");
   // A stock of one value has one pair, however many are asked for.
   const Outcome single = Calc({"--tsv", "--top", "5", "--stock", StockFile("one.txt", "10\n"), "7"});
-  EXPECT_EQ(single.out, std::string(Header) + "7\tOhm\t1\t10\t10\t13\t\n");
+  EXPECT_EQ(single.out, std::string(Header) + "7\tOhm\t1\t10\t10\t13\t\tseries\n");
 }
 
 TEST(SerioveCalcStock, GivesTheSameWithTopOneAsWithout) {
@@ -553,8 +555,9 @@ TEST(SerioveCalc, HoldsALongLineInMemoryOnce) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory and shadows it";
 #else
-  // A line is held once; a failing one also has its message, which quotes
-  // all of it. The input is written a piece at a time, never held here.
+  // A line is held once, a failing one too: its message, which quotes all
+  // of it, is written from the line itself. The input is written a piece at
+  // a time, never held here.
   constexpr long LineKiB = 32 * 1024;
   const auto writeLongLine = [](const fs::path& path, std::string_view middle) {
     std::ofstream file(path, std::ios::binary);
@@ -579,8 +582,8 @@ TEST(SerioveCalc, HoldsALongLineInMemoryOnce) {
   ASSERT_EQ(answered.status, 0);
   ASSERT_EQ(failed.status, 1);
   EXPECT_LT(answered.maxResidentKiB - small.maxResidentKiB, LineKiB * 5 / 4) << answered.maxResidentKiB << " KiB";
-  EXPECT_LT(failed.maxResidentKiB - small.maxResidentKiB, LineKiB * 9 / 4) << failed.maxResidentKiB << " KiB";
-  EXPECT_GT(failed.maxResidentKiB - small.maxResidentKiB, LineKiB * 7 / 4) << "the peaks do not tell the line";
+  EXPECT_LT(failed.maxResidentKiB - small.maxResidentKiB, LineKiB * 5 / 4) << failed.maxResidentKiB << " KiB";
+  EXPECT_GT(failed.maxResidentKiB - small.maxResidentKiB, LineKiB * 3 / 4) << "the peaks do not tell the line";
 #endif
 }
 
@@ -696,7 +699,7 @@ TEST_F(CommaLocale, ReadsAStockFileWithAFullStopAndWritesCaptionsWithTheComma) {
             "\n");
   EXPECT_EQ(got.errors, "seriove-calc: argument 7: '4.7' is not a valid floating point value.\n");
   const Outcome rows = Calc({"--tsv", "--stock", drawer, "5,03"}, std::nullopt, env);
-  EXPECT_EQ(rows.out, std::string(Header) + "5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\n");
+  EXPECT_EQ(rows.out, std::string(Header) + "5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\tseries\n");
   // A comma in the file is a bad line whatever the locale.
   const std::string comma = StockFile("comma.txt", "4,7\n");
   const Outcome refused = Calc({"--stock", comma, "5"}, std::nullopt, env);

@@ -127,7 +127,8 @@ TEST(StockAnswers, RankEveryPairAsTheSlowSortDoesAndReadBackExactly) {
       for (std::size_t k = 0; k < expected.size(); ++k) {
         ASSERT_TRUE(std::getline(rowLines, row));
         const std::vector<std::string> f = Fields(row);
-        ASSERT_EQ(f.size(), 7u) << row;
+        ASSERT_EQ(f.size(), 8u) << row;
+        EXPECT_EQ(f[7], "series");
         EXPECT_EQ(f[0], text);
         EXPECT_EQ(f[2], std::to_string(k + 1));
         EXPECT_EQ(ReadBack(f[3], '.'), expected[k].a) << stock.name << " " << text << " rank " << k + 1 << ": " << row;
@@ -163,8 +164,8 @@ TEST(StockAnswers, WriteFractionsInTheirShortestTexts) {
       {"5.03", '.', OutputForm::Captions, "R1 = 4.7  R2 = 0.33  Chyba abs(R-(R1+R2)) = 4.7683716E-7\n"},
       {"5,03", ',', OutputForm::Captions, "R1 = 4,7  R2 = 0,33  Chyba abs(R-(R1+R2)) = 4,7683716E-7\n"},
       {"0,00003", ',', OutputForm::Captions, "R1 = 1,5E-5  R2 = 1,5E-5  Chyba abs(R-(R1+R2)) = 0\n"},
-      {"5,03", ',', OutputForm::Tsv, "value\tunit\trank\tr1\tr2\terror\tmessage\n5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\n"},
-      {"1e10", '.', OutputForm::Tsv, "value\tunit\trank\tr1\tr2\terror\tmessage\n1e10\tOhm\t1\t3300000\t3300000\t9.9934E9\t\n"},
+      {"5,03", ',', OutputForm::Tsv, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\tseries\n"},
+      {"1e10", '.', OutputForm::Tsv, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n1e10\tOhm\t1\t3300000\t3300000\t9.9934E9\t\tseries\n"},
       {"1e11", '.', OutputForm::Captions, "R1 = 3300000  R2 = 3300000  Chyba abs(R-(R1+R2)) = 9.9993395E10\n"},
   };
   for (const auto& c : cases)
