@@ -451,6 +451,54 @@ TEST(SerioveCalcStock, GivesTheE24AnswersOfTheExample) {
                           "4.7\tkOhm\t3\t4700\t1\t1\t\tseries\n");
 }
 
+// One part, two in series or two in parallel, from any stock: the examples
+// a drawer of E24 parts and the built-in stock must answer.
+TEST(SerioveCalcJoins, AnswersTheExamplesOfEveryChoice) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--any", "--stock", "E24", "-u", "kOhm", "--top", "3", "4.7"},
+       "R1 = 4700  Chyba abs(R-R1) = 0\n"
+       "R1 = 3600  R2 = 1100  Chyba abs(R-(R1+R2)) = 0\n"
+       "R1 = 2700  R2 = 2000  Chyba abs(R-(R1+R2)) = 0\n\n"},
+      {{"--parallel", "--stock", "E24", "--top", "4", "6"},
+       "R1 = 51  R2 = 6.8  Chyba abs(R-(R1||R2)) = 0\n"
+       "R1 = 30  R2 = 7.5  Chyba abs(R-(R1||R2)) = 0\n"
+       "R1 = 15  R2 = 10  Chyba abs(R-(R1||R2)) = 0\n"
+       "R1 = 12  R2 = 12  Chyba abs(R-(R1||R2)) = 0\n\n"},
+      {{"--parallel", "-u", "kOhm", "0.6"}, "R1 = 1500  R2 = 1000  Chyba abs(R-(R1||R2)) = 0\n"},
+      // The built-in stock's texts keep no fraction; these do.
+      {{"--parallel", "687.5"}, "R1 = 2200  R2 = 1000  Chyba abs(R-(R1||R2)) = 0\n"},
+      {{"--any", "4.7"}, "R1 = 12  R2 = 8  Chyba abs(R-(R1||R2)) = 0.10000038\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome got = Calc(c.args);
+    EXPECT_EQ(got.status, 0) << testing::PrintToString(c.args) << got.errors;
+    EXPECT_EQ(got.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.errors, "");
+  }
+  // The same answers in rows: the join last, no R2 for one part.
+  const Outcome rows = Calc({"--tsv", "--any", "--stock=E24", "-u", "kOhm", "--top=2", "4.7", "x"});
+  EXPECT_EQ(rows.status, 1);
+  EXPECT_EQ(rows.out, std::string(Header) +
+                          "4.7\tkOhm\t1\t4700\t\t0\t\tsingle\n"
+                          "4.7\tkOhm\t2\t3600\t1100\t0\t\tseries\n"
+                          "x\tkOhm\t1\t\t\t\targument 8: 'x' is not a valid floating point value.\t\n");
+}
+
+TEST(SerioveCalcJoins, RefusesParallelWithAny) {
+  for (const auto& args : {std::vector<std::string>{"--parallel", "--any", "1"},
+                           std::vector<std::string>{"--any", "5", "--parallel"}}) {
+    const Outcome got = Calc(args);
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.errors,
+              "seriove-calc: options '--parallel' and '--any' exclude each other\n"
+              "Try 'seriove-calc --help' for more information.\n");
+  }
+}
+
 TEST(SerioveCalcStock, AnswersFromAFileOfValues) {
   const std::string drawer = StockFile("drawer.txt", Drawer);
   const Outcome got = Calc({"--stock", drawer, "--top", "4"}, "5.03\n0.00003\n");
@@ -744,6 +792,35 @@ TEST(SerioveCalc, AnswersEachLineAtOnceOnATerminal) {
   EXPECT_EQ(line, "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\r\n");  // the terminal adds the \r
   EXPECT_EQ(Finish(pid).status, 0);
   ::close(terminal);
+}
+
+// Messages too: a million failing lines would otherwise cost a write each.
+// Both streams are whole at the end, each in its order.
+TEST(SerioveCalc, GathersMessagesIntoBlocksInAPipeAndKeepsThemAll) {
+  int input[2], errors[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = Spawn({}, {"LC_ALL=C"}, input[0], devNull, errors[1]);
+  ::close(input[0]);
+  ::close(errors[1]);
+  ::close(devNull);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::write(input[1], "x\n", 2), 2);
+  EXPECT_EQ(ReadLineWithin(errors[0], std::chrono::milliseconds(500)), "");
+  std::string more;
+  for (int k = 2; k <= 2000; ++k) more += k % 2 == 0 ? "y" + std::to_string(k) + "\n" : "4700\n";
+  ASSERT_EQ(::write(input[1], more.data(), more.size()), static_cast<ssize_t>(more.size()));
+  ::close(input[1]);
+  std::string all;
+  for (std::string line; !(line = ReadLineWithin(errors[0], std::chrono::seconds(20))).empty();) all += line;
+  EXPECT_EQ(Finish(pid).status, 1);
+  ::close(errors[0]);
+  std::string expected = "seriove-calc: line 1: 'x' is not a valid floating point value.\n";
+  for (int k = 2; k <= 2000; k += 2)
+    expected += "seriove-calc: line " + std::to_string(k) + ": 'y" + std::to_string(k) +
+                "' is not a valid floating point value.\n";
+  EXPECT_EQ(all, expected);
 }
 
 TEST(SerioveCalc, GathersAnswersIntoBlocksInAPipe) {
