@@ -173,7 +173,9 @@ void RankAsTheWindow(const PairModel& model, CandidateIndex& index, float target
       std::find_if(out.begin(), out.end(), [&](const Candidate& c) { return c.a == larger && c.b == smaller; });
   if (same != out.end()) out.erase(same);
   else if (!out.empty()) out.pop_back();
-  for (Candidate& c : out) c.error = WholeMissError(target, c.x);
+  // Runs of equal x share their error.
+  for (std::size_t k = 0; k < out.size(); ++k)
+    out[k].error = k > 0 && out[k].x == out[k - 1].x ? out[k - 1].error : WholeMissError(target, out[k].x);
   out.insert(out.begin(), first);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace seriove {
@@ -195,8 +196,11 @@ void CandidateIndex::Best(float targetR, int n, std::vector<Candidate>& out) {
   std::size_t runAt = 0;
   std::size_t runEnd = 0;
 
+  // The heads of the two sequences, kept until taken.
+  std::optional<Candidate> below;
+  std::optional<Candidate> above;
   while (out.size() < wanted) {
-    if (runAt == runEnd) {
+    if (!below && runAt == runEnd) {
       while (down == 0 && downRegion > 0) down = Built(--downRegion).xs.size();
       if (down > 0) {
         const std::vector<float>& xs = regions_[downRegion].xs;
@@ -206,23 +210,18 @@ void CandidateIndex::Best(float targetR, int n, std::vector<Candidate>& out) {
         down = runAt;
       }
     }
-    while (upRegion < regions_.size() && up == Built(upRegion).xs.size()) {
-      ++upRegion;
-      up = 0;
-    }
-    const bool haveDown = runAt < runEnd;
-    const bool haveUp = upRegion < regions_.size();
-    if (!haveDown && !haveUp) break;
-    if (haveDown) {
-      const Candidate below = At(targetR, regions_[downRegion], runAt);
-      if (!haveUp || RanksBefore(targetR, below, At(targetR, regions_[upRegion], up))) {
-        out.push_back(below);
-        ++runAt;
-        continue;
+    if (!below && runAt < runEnd) below = At(targetR, regions_[downRegion], runAt++);
+    if (!above) {
+      while (upRegion < regions_.size() && up == Built(upRegion).xs.size()) {
+        ++upRegion;
+        up = 0;
       }
+      if (upRegion < regions_.size()) above = At(targetR, regions_[upRegion], up++);
     }
-    out.push_back(At(targetR, regions_[upRegion], up));
-    ++up;
+    if (!below && !above) break;
+    std::optional<Candidate>& next = below && (!above || RanksBefore(targetR, *below, *above)) ? below : above;
+    out.push_back(*next);
+    next.reset();
   }
 }
 

@@ -99,6 +99,15 @@ std::string FormatShortest(float value, char separator) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0.0f ? "INF" : "-INF";
 
+  // Below 2^24 every whole number is a single and its neighbours lie a
+  // whole unit or less away, so no shorter decimal reads back to it: its
+  // digits are the shortest text, and a resistor's value often is one.
+  if (std::fabs(value) < 0x1p24f && value == std::trunc(value)) {
+    std::array<char, 12> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::int32_t>(value));
+    return std::string(digits.data(), written.ptr);
+  }
+
   // to_chars picks the shortest digits; the scientific form hands them over
   // with the exponent apart: "d[.ddd]e<sign><digits>". No locale is involved.
   std::array<char, 32> buffer{};
