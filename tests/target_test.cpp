@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "errors.h"
 #include "numbertext.h"
@@ -128,6 +131,33 @@ TEST(ResultCaptions, PrefixTheThreeResultTexts) {
       {{0.0f, 1.0f, 99999992.0f}, ',', {"R1 = 0", "R2 = 1", "Chyba abs(R-(R1+R2)) = 99999992"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ResultCaptions(c.result, c.separator), c.captions);
+}
+
+// The tool's path without exceptions must answer and fail exactly where
+// the window's path does, with the same message and the same target.
+TEST(ReadTarget, AgreesWithTargetFromTextOnEveryKindOfText) {
+  std::vector<std::string> texts = {"4.7", "4,7", "", " ", "abc", "1e39", "3.4028235e38", "3.4028236e38",
+                                    "1e-50", "-0", "  12  ", "1e4000", "1" + std::string(5000, '0'),
+                                    "0.1e-4999", ".5", "5.", "-", "+.", "1e", "1e+", "\t5", "1 2", "nul\0x"s,
+                                    "340282350000000000000000000000000000000", "4.7E3", "0x10", "inf", "nan"};
+  for (const std::string unitText : {"1e33", "3.4e35", "3.4e32", "0.0047"}) texts.push_back(unitText);
+  for (const std::string& text : texts) {
+    for (const char separator : {'.', ','}) {
+      for (std::uint8_t unit = 0; unit < 3; ++unit) {
+        const TargetReading reading = ReadTarget(text, unit, separator);
+        try {
+          const float target = TargetFromText(text, unit, separator);
+          EXPECT_EQ(reading.failure, TargetFailure::None) << text;
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(reading.target), std::bit_cast<std::uint32_t>(target)) << text;
+        } catch (const EConvertError& e) {
+          EXPECT_EQ(reading.failure, TargetFailure::NotAFloat) << text;
+          EXPECT_EQ(e.Message(), "'" + text + std::string(NotAFloatTail)) << text;
+        } catch (const EOverflow&) {
+          EXPECT_EQ(reading.failure, TargetFailure::Overflow) << text << " unit " << int{unit};
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
