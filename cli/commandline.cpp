@@ -156,7 +156,7 @@ std::string_view HelpText() {
          "                   per value and answer: value, unit, rank, r1, r2,\n"
          "                   error (whole ohms for the built-in stock in series),\n"
          "                   message (of a value that failed), join (single,\n"
-         "                   series or parallel)\n"
+         "                   series or parallel), percent (100 * error / |VALUE|)\n"
          "      --top=N      the N best answers for each value (1 to 1000, default 1)\n"
          "      --stock=NAME|FILE\n"
          "                   pick from another stock than the built-in one: the\n"

@@ -96,10 +96,18 @@ void WriteCaptions(std::FILE* stream, const Candidate& c, AddNumber addNumber) {
   line.WriteTo(stream);
 }
 
+// The error as a share of the target: the single nearest 100 * error /
+// |target|, in its shortest text; nothing for a target of 0.
+void AddPercent(Line& line, float target, float error) {
+  if (target == 0.0f) return;
+  const float percent = NearestSingleQuotient(100.0 * static_cast<double>(error), std::fabs(static_cast<double>(target)));
+  line.Add(FormatShortest(percent, '.'));
+}
+
 // A row; the value's text at its start is written on its own, uncopied.
 template <class AddNumber>
-void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, std::size_t rank, const Candidate& c,
-              AddNumber addNumber) {
+void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, std::size_t rank, float target,
+              const Candidate& c, AddNumber addNumber) {
   WriteShown(stream, text, true);
   Line line;
   line.Add('\t');
@@ -114,6 +122,8 @@ void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, s
   addNumber(line, c.error);
   line.Add("\t\t");
   line.Add(JoinName(c.join));
+  line.Add('\t');
+  AddPercent(line, target, c.error);
   line.Add('\n');
   line.WriteTo(stream);
 }
@@ -144,7 +154,7 @@ std::string_view JoinName(Join join) {
 }
 
 void ValueAnswerer::WriteHeader() {
-  if (settings_.form == OutputForm::Tsv) Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n");
+  if (settings_.form == OutputForm::Tsv) Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n");
 }
 
 CandidateIndex& ValueAnswerer::Index() {
@@ -209,7 +219,7 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
   const bool rows = settings_.form == OutputForm::Tsv;
   const auto write = [&](auto addNumber) {
     for (std::size_t k = 0; k < ranked_.size(); ++k) {
-      if (rows) WriteRow(out_, text, unit, k + 1, ranked_[k], addNumber);
+      if (rows) WriteRow(out_, text, unit, k + 1, reading.target, ranked_[k], addNumber);
       else WriteCaptions(out_, ranked_[k], addNumber);
     }
   };
@@ -247,7 +257,7 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializ
   Write(out_, UnitName(settings_.unitIndex));
   Write(out_, "\t1\t\t\t\t");
   WriteMessage(out_, place, message, true);
-  Write(out_, "\t\n");
+  Write(out_, "\t\t\n");
 }
 
 }  // namespace seriove::cli

@@ -8,16 +8,8 @@
 
 namespace seriove {
 
-float ParallelValue(float a, float b) {
-  if (a < b) return ParallelValue(b, a);
-  // Far below a, b / (1 + b / a) lies within 2^-26 of b, nearer to b than
-  // to the single below it; and a + b would not be exact in double.
-  if (static_cast<double>(b) <= static_cast<double>(a) * 0x1p-27) return b;
-  // Both exact in double: the product has at most 48 significant bits, the
-  // sum at most 52 once b is within 2^27 of a.
-  const double product = static_cast<double>(a) * static_cast<double>(b);
-  const double sum = static_cast<double>(a) + static_cast<double>(b);
-  const double quotient = product / sum;  // the double nearest the exact one
+float NearestSingleQuotient(double dividend, double divisor) {
+  const double quotient = dividend / divisor;  // the double nearest the exact one
   // Rounding twice goes wrong only when the double lands exactly halfway
   // between two singles: a halfway point is a double, so any other double
   // lies on the same side of it as the exact quotient. Among normal singles
@@ -25,24 +17,35 @@ float ParallelValue(float a, float b) {
   // precision are 1 followed by zeros.
   constexpr std::uint64_t belowSingle = (std::uint64_t{1} << 29) - 1;
   constexpr std::uint64_t halfway = std::uint64_t{1} << 28;
-  const bool normal = quotient >= static_cast<double>(std::numeric_limits<float>::min());
+  const bool normal = std::fabs(quotient) >= static_cast<double>(std::numeric_limits<float>::min());
   if (normal && (std::bit_cast<std::uint64_t>(quotient) & belowSingle) != halfway)
     return static_cast<float>(quotient);
   const float nearest = static_cast<float>(quotient);
   const float other = quotient > static_cast<double>(nearest) ? std::nextafter(nearest, INFINITY)
-                                                              : std::nextafter(nearest, 0.0f);
+                                                              : std::nextafter(nearest, -INFINITY);
   const double half = (static_cast<double>(nearest) + static_cast<double>(other)) / 2;
   if (quotient != half) return nearest;
-  // Exactly halfway in double: the sign of half * sum - product, which one
-  // fused operation gets right, tells the side of the exact quotient.
-  const double excess = std::fma(half, sum, -product);
+  // Exactly halfway in double: the sign of half * divisor - dividend, which
+  // one fused operation gets right, tells the side of the exact quotient.
+  const double excess = std::fma(half, divisor, -dividend);
   if (excess == 0.0) {
     const bool nearestEven = (std::bit_cast<std::uint32_t>(nearest) & 1u) == 0;
     return nearestEven ? nearest : other;
   }
-  // excess > 0: the exact quotient lies below the halfway point.
-  const bool otherBelow = other < nearest;
-  return (excess > 0.0) == otherBelow ? other : nearest;
+  // With a positive divisor, excess > 0 puts the exact quotient below half.
+  const bool exactBelow = (excess > 0.0) == (divisor > 0.0);
+  return exactBelow == (other < nearest) ? other : nearest;
+}
+
+float ParallelValue(float a, float b) {
+  if (a < b) return ParallelValue(b, a);
+  // Far below a, b / (1 + b / a) lies within 2^-26 of b, nearer to b than
+  // to the single below it; and a + b would not be exact in double.
+  if (static_cast<double>(b) <= static_cast<double>(a) * 0x1p-27) return b;
+  // Both exact in double: the product has at most 48 significant bits, the
+  // sum at most 52 once b is within 2^27 of a.
+  return NearestSingleQuotient(static_cast<double>(a) * static_cast<double>(b),
+                               static_cast<double>(a) + static_cast<double>(b));
 }
 
 float JoinedValue(Join join, float a, float b) {

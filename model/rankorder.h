@@ -39,6 +39,10 @@ struct Candidate {
   bool operator==(const Candidate&) const = default;
 };
 
+// The single nearest dividend / divisor exactly, ties to even, for doubles
+// that hold their values exactly and a quotient within the single range.
+[[nodiscard]] float NearestSingleQuotient(double dividend, double divisor);
+
 // The single nearest a * b / (a + b) exactly, ties to even, for positive
 // finite singles.
 [[nodiscard]] float ParallelValue(float a, float b);

@@ -9,11 +9,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "exactnumber.h"
+#include "numbertext.h"
 #include "rankorder.h"
 
 namespace seriove::testing {
@@ -27,26 +29,43 @@ inline BigUint Scaled(float x) {
   return shift >= 0 ? BigUint(significand).Shl(shift) : BigUint(significand >> -shift);
 }
 
-// The single nearest a * b / (a + b), ties to even, by bisection over the
-// bit patterns of the positive singles with exact integer comparisons:
-// f <= q exactly when f * (a + b) <= a * b, all counted in 2^-149.
-inline float ExactParallel(float a, float b) {
-  const BigUint A = Scaled(a), B = Scaled(b);
-  const BigUint product = A * B, sum = A + B;
+// The single nearest num / den counted in 2^-149 (f <= that exactly when
+// f * den <= num, f counted in 2^-149 too), ties to even, for a quotient
+// within the single range: a bisection over the bit patterns of the
+// positive singles with exact integer comparisons.
+inline float ExactNearestSingle(const BigUint& num, const BigUint& den) {
   const auto notAbove = [&](std::uint32_t bits) {
-    return bits == 0 || Compare(Scaled(std::bit_cast<float>(bits)) * sum, product) <= 0;
+    return bits == 0 || Compare(Scaled(std::bit_cast<float>(bits)) * den, num) <= 0;
   };
-  std::uint32_t low = 0, high = std::bit_cast<std::uint32_t>(std::min(a, b));  // q < min(a, b)
+  std::uint32_t low = 0, high = 0x7F7FFFFF;
   while (low < high) {
     const std::uint32_t mid = low + (high - low + 1) / 2;
     if (notAbove(mid)) low = mid;
     else high = mid - 1;
   }
-  // low is the largest single <= q; the next one is above q.
+  // low is the largest single not above the quotient; the next one is above.
   const BigUint lowScaled = low == 0 ? BigUint() : Scaled(std::bit_cast<float>(low));
-  const int side = Compare(product.Shl(1), (lowScaled + Scaled(std::bit_cast<float>(low + 1))) * sum);
+  const int side = Compare(num.Shl(1), (lowScaled + Scaled(std::bit_cast<float>(low + 1))) * den);
   if (side < 0 || (side == 0 && (low & 1u) == 0)) return std::bit_cast<float>(low);
   return std::bit_cast<float>(low + 1);
+}
+
+// The single nearest a * b / (a + b), ties to even.
+inline float ExactParallel(float a, float b) {
+  const BigUint A = Scaled(a), B = Scaled(b);
+  return ExactNearestSingle(A * B, A + B);
+}
+
+// The single nearest 100 * error / |target|, ties to even.
+inline float ExactPercent(float target, float error) {
+  BigUint hundredErrors = Scaled(error);
+  hundredErrors.MulAdd(100, 0);
+  return ExactNearestSingle(hundredErrors.Shl(149), Scaled(std::fabs(target)));
+}
+
+// The percent column of a row: empty for a target of 0.
+inline std::string PercentText(float target, float error) {
+  return target == 0.0f ? std::string() : FormatShortest(ExactPercent(target, error), '.');
 }
 
 // Every candidate the choice offers, each x computed without the code

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "builtmodel.h"
+#include "candidatereference.h"
 #include "errors.h"
 #include "numbertext.h"
 #include "pairmodel.h"
@@ -63,12 +64,13 @@ std::string Exact(float value) {
 
 // The row for an answered text, from the library's own answer.
 std::string ExpectedRow(std::string_view shown, std::string_view text, std::uint8_t unit) {
-  const PairResult r = Model().FindPair(TargetFromText(text, unit, '.'));
+  const float target = TargetFromText(text, unit, '.');
+  const PairResult r = Model().FindPair(target);
   return std::string(shown) + "\t" + UnitNames[unit] + "\t1\t" + Exact(r.R1) + "\t" + Exact(r.R2) + "\t" +
-         Exact(r.Error) + "\t\tseries\n";
+         Exact(r.Error) + "\t\tseries\t" + seriove::testing::PercentText(target, r.Error) + "\n";
 }
 
-constexpr std::string_view Header = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n";
+constexpr std::string_view Header = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n";
 
 struct Answered {
   std::string out;
@@ -124,13 +126,13 @@ TEST(ValueAnswerer, WritesTheWindowsCaptionsForEveryKindOfValue) {
 
 TEST(ValueAnswerer, WritesRowsWithExactWholeNumbers) {
   const struct { std::string text; std::uint8_t unit; std::string row; } cases[] = {
-      {"4.7", 1, "4.7\tkOhm\t1\t4600\t100\t0\t\tseries\n"},
-      {"4700", 0, "4700\tOhm\t1\t4600\t100\t0\t\tseries\n"},
-      {"0.0047", 2, "0.0047\tMOhm\t1\t4600\t100\t0\t\tseries\n"},
-      {"1960000000", 0, "1960000000\tOhm\t1\t980000000\t980000000\t0\t\tseries\n"},
+      {"4.7", 1, "4.7\tkOhm\t1\t4600\t100\t0\t\tseries\t0\n"},
+      {"4700", 0, "4700\tOhm\t1\t4600\t100\t0\t\tseries\t0\n"},
+      {"0.0047", 2, "0.0047\tMOhm\t1\t4600\t100\t0\t\tseries\t0\n"},
+      {"1960000000", 0, "1960000000\tOhm\t1\t980000000\t980000000\t0\t\tseries\t0\n"},
       {"3.4028235E38", 0,
-       "3.4028235E38\tOhm\t1\t980000000\t980000000\t340282346638528859811704183484516925440\t\tseries\n"},
-      {" 2 ", 0, " 2 \tOhm\t1\t1\t1\t0\t\tseries\n"},
+       "3.4028235E38\tOhm\t1\t980000000\t980000000\t340282346638528859811704183484516925440\t\tseries\t100\n"},
+      {" 2 ", 0, " 2 \tOhm\t1\t1\t1\t0\t\tseries\t0\n"},
   };
   for (const auto& c : cases) {
     const Answered got = AnswerAll({c.text}, c.unit, OutputForm::Tsv);
@@ -183,7 +185,7 @@ TEST(ValueAnswerer, ShowsControlCharactersOfTheValueAsQuestionMarks) {
     EXPECT_EQ(captions.errors, "seriove-calc: line 1: '" + c.inMessage + "' is not a valid floating point value.\n");
     const Answered rows = AnswerAll({c.text}, 0, OutputForm::Tsv);
     EXPECT_EQ(rows.out, std::string(Header) + c.inRow + "\tOhm\t1\t\t\t\tline 1: '" + c.inRow +
-                            "' is not a valid floating point value.\t\n");
+                            "' is not a valid floating point value.\t\t\n");
     EXPECT_EQ(rows.errors, captions.errors);
   }
 }
@@ -206,10 +208,10 @@ TEST(ValueAnswerer, ReportsFailuresWithTheirPlaceAndGoesOn) {
     // One row for every value, in order; the failures carry their message.
     const Answered rows = AnswerAll(texts, 1, OutputForm::Tsv, '.', place.kind);
     EXPECT_EQ(rows.errors, expectedErrors);
-    EXPECT_EQ(rows.out, std::string(Header) + "abc\tkOhm\t1\t\t\t\t" + messages[0] + "\t\n" +
-                            ExpectedRow("4.7", "4.7", 1) + "\tkOhm\t1\t\t\t\t" + messages[1] + "\t\n" +
-                            "1e39\tkOhm\t1\t\t\t\t" + messages[2] + "\t\n" + "3.5E35\tkOhm\t1\t\t\t\t" +
-                            messages[3] + "\t\n" + ExpectedRow("2", "2", 1));
+    EXPECT_EQ(rows.out, std::string(Header) + "abc\tkOhm\t1\t\t\t\t" + messages[0] + "\t\t\n" +
+                            ExpectedRow("4.7", "4.7", 1) + "\tkOhm\t1\t\t\t\t" + messages[1] + "\t\t\n" +
+                            "1e39\tkOhm\t1\t\t\t\t" + messages[2] + "\t\t\n" + "3.5E35\tkOhm\t1\t\t\t\t" +
+                            messages[3] + "\t\t\n" + ExpectedRow("2", "2", 1));
   }
 }
 
@@ -221,7 +223,7 @@ TEST(ValueAnswerer, ReportsAValueThatCouldNotBeHeld) {
       answerer.Fail({}, {ValuePlace::Kind::Line, 7}, EOutOfMemory().Message());
     }
     EXPECT_EQ(errors.Text(), "seriove-calc: line 7: Out of memory.\n");
-    EXPECT_EQ(out.Text(), form == OutputForm::Tsv ? "\tOhm\t1\t\t\t\tline 7: Out of memory.\t\n" : "");
+    EXPECT_EQ(out.Text(), form == OutputForm::Tsv ? "\tOhm\t1\t\t\t\tline 7: Out of memory.\t\t\n" : "");
   }
 }
 

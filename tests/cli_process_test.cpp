@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "builtmodel.h"
+#include "candidatereference.h"
 #include "pairmodel.h"
 #include "target.h"
 
@@ -172,12 +173,13 @@ std::string Whole(float value) { return std::to_string(static_cast<long long>(va
 
 // The row of the tab-separated form for a text, from the library's answer.
 std::string Row(std::string_view text, std::uint8_t unit = 0, char separator = '.') {
-  const PairResult r = Model().FindPair(TargetFromText(text, unit, separator));
+  const float target = TargetFromText(text, unit, separator);
+  const PairResult r = Model().FindPair(target);
   return std::string(text) + "\t" + UnitNames[unit] + "\t1\t" + Whole(r.R1) + "\t" + Whole(r.R2) + "\t" +
-         Whole(r.Error) + "\t\tseries\n";
+         Whole(r.Error) + "\t\tseries\t" + seriove::testing::PercentText(target, r.Error) + "\n";
 }
 
-constexpr std::string_view Header = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n";
+constexpr std::string_view Header = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n";
 constexpr std::string_view Hint = "Try 'seriove-calc --help' for more information.\n";
 
 TEST(SerioveCalc, AnswersValuesFromTheArgumentsInOrder) {
@@ -199,22 +201,22 @@ TEST(SerioveCalc, AppliesTheUnitGivenInAnyForm) {
   };
   for (const auto& c : cases) {
     const Outcome got = Calc(c.args);
-    EXPECT_EQ(got.status, 0) << testing::PrintToString(c.args);
-    EXPECT_EQ(got.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.status, 0) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(got.out, c.out) << ::testing::PrintToString(c.args);
   }
 }
 
 TEST(SerioveCalc, WritesTabSeparatedRowsUnderAHeader) {
   const Outcome got = Calc({"--tsv", "-u", "kOhm", "4.7", " 2 ", "-1"});
   EXPECT_EQ(got.status, 0);
-  EXPECT_EQ(got.out, std::string(Header) + "4.7\tkOhm\t1\t4600\t100\t0\t\tseries\n" + Row(" 2 ", 1) + Row("-1", 1));
+  EXPECT_EQ(got.out, std::string(Header) + "4.7\tkOhm\t1\t4600\t100\t0\t\tseries\t0\n" + Row(" 2 ", 1) + Row("-1", 1));
 }
 
 TEST(SerioveCalc, WritesFarTargetsErrorsAsFullIntegers) {
   const Outcome got = Calc({"--tsv", "3.4028235E38"});
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, std::string(Header) +
-                         "3.4028235E38\tOhm\t1\t980000000\t980000000\t340282346638528859811704183484516925440\t\tseries\n");
+                         "3.4028235E38\tOhm\t1\t980000000\t980000000\t340282346638528859811704183484516925440\t\tseries\t100\n");
 }
 
 TEST(SerioveCalc, ReadsStandardInputLineByLine) {
@@ -227,8 +229,8 @@ TEST(SerioveCalc, ReadsStandardInputLineByLine) {
   };
   for (const auto& c : cases) {
     const Outcome got = Calc({}, c.input);
-    EXPECT_EQ(got.status, 0) << testing::PrintToString(std::string(c.input));
-    EXPECT_EQ(got.out, c.out) << testing::PrintToString(std::string(c.input));
+    EXPECT_EQ(got.status, 0) << ::testing::PrintToString(std::string(c.input));
+    EXPECT_EQ(got.out, c.out) << ::testing::PrintToString(std::string(c.input));
     EXPECT_EQ(got.errors, "");
   }
 }
@@ -242,12 +244,12 @@ TEST(SerioveCalc, WritesOnlyTheHeaderForEmptyTabSeparatedInput) {
 TEST(SerioveCalc, ReportsEachFailingLineWithItsNumberAndGoesOn) {
   const Outcome got = Calc({"--tsv"}, "abc\n4700\n\n1e39\n 1,5 \n\t5\n12");
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(got.out, std::string(Header) + "abc\tOhm\t1\t\t\t\tline 1: 'abc' is not a valid floating point value.\t\n" +
-                         "4700\tOhm\t1\t4600\t100\t0\t\tseries\n" +
-                         "\tOhm\t1\t\t\t\tline 3: '' is not a valid floating point value.\t\n" +
-                         "1e39\tOhm\t1\t\t\t\tline 4: Floating point overflow.\t\n" +
-                         " 1,5 \tOhm\t1\t\t\t\tline 5: ' 1,5 ' is not a valid floating point value.\t\n" +
-                         " 5\tOhm\t1\t\t\t\tline 6: ' 5' is not a valid floating point value.\t\n" + Row("12"));
+  EXPECT_EQ(got.out, std::string(Header) + "abc\tOhm\t1\t\t\t\tline 1: 'abc' is not a valid floating point value.\t\t\n" +
+                         "4700\tOhm\t1\t4600\t100\t0\t\tseries\t0\n" +
+                         "\tOhm\t1\t\t\t\tline 3: '' is not a valid floating point value.\t\t\n" +
+                         "1e39\tOhm\t1\t\t\t\tline 4: Floating point overflow.\t\t\n" +
+                         " 1,5 \tOhm\t1\t\t\t\tline 5: ' 1,5 ' is not a valid floating point value.\t\t\n" +
+                         " 5\tOhm\t1\t\t\t\tline 6: ' 5' is not a valid floating point value.\t\t\n" + Row("12"));
   EXPECT_EQ(got.errors,
             "seriove-calc: line 1: 'abc' is not a valid floating point value.\n"
             "seriove-calc: line 3: '' is not a valid floating point value.\n"
@@ -284,9 +286,10 @@ TEST(SerioveCalc, WritesOneRowPerValueSoThatRowsPairWithTheValues) {
       for (int rank = 1; rank <= (fails ? 1 : top); ++rank) {
         ASSERT_TRUE(std::getline(rows, row)) << "value " << k + 1;
         EXPECT_TRUE(row.starts_with(values[k] + "\tOhm\t" + std::to_string(rank) + "\t")) << row;
-        // An answer names its join last; a failure's join is empty.
-        EXPECT_EQ(row.ends_with("\t\tseries"), !fails) << row;
-        EXPECT_EQ(row.ends_with(".\t"), fails) << row;
+        // An answer names its join and then its percent; a failure has
+        // its message and neither.
+        EXPECT_EQ(row.find("\t\tseries\t") != std::string::npos, !fails) << row;
+        EXPECT_EQ(row.ends_with(".\t\t"), fails) << row;
       }
     }
     EXPECT_FALSE(std::getline(rows, row)) << row;
@@ -329,7 +332,7 @@ TEST(SerioveCalc, NamesFailingArgumentsByTheirPlace) {
             "seriove-calc: argument 4: Floating point overflow.\n"
             "seriove-calc: argument 7: '-y' is not a valid floating point value.\n");
   const Outcome rows = Calc({"--tsv", "x", "4700"});
-  EXPECT_EQ(rows.out, std::string(Header) + "x\tOhm\t1\t\t\t\targument 2: 'x' is not a valid floating point value.\t\n" +
+  EXPECT_EQ(rows.out, std::string(Header) + "x\tOhm\t1\t\t\t\targument 2: 'x' is not a valid floating point value.\t\t\n" +
                           Row("4700"));
 }
 
@@ -341,7 +344,7 @@ TEST(SerioveCalc, KeepsControlCharactersOfTheInputFromTheTerminal) {
             "seriove-calc: line 1: '?]0;X?' is not a valid floating point value.\n"
             "seriove-calc: line 3: '?[2J\t' is not a valid floating point value.\n");
   const Outcome rows = Calc({"--tsv", "\033[2J"});
-  EXPECT_EQ(rows.out, std::string(Header) + "?[2J\tOhm\t1\t\t\t\targument 2: '?[2J' is not a valid floating point value.\t\n");
+  EXPECT_EQ(rows.out, std::string(Header) + "?[2J\tOhm\t1\t\t\t\targument 2: '?[2J' is not a valid floating point value.\t\t\n");
 }
 
 TEST(SerioveCalc, GivesTheNextBestPairsForEachValue) {
@@ -360,7 +363,7 @@ TEST(SerioveCalc, GivesTheNextBestPairsForEachValue) {
   const Outcome rows = Calc({"--tsv", "--top=1000", "4700"});
   EXPECT_EQ(rows.status, 0);
   EXPECT_EQ(std::count(rows.out.begin(), rows.out.end(), '\n'), 1001);
-  EXPECT_TRUE(rows.out.starts_with(std::string(Header) + Row("4700") + "4700\tOhm\t2\t3200\t1500\t0\t\tseries\n"));
+  EXPECT_TRUE(rows.out.starts_with(std::string(Header) + Row("4700") + "4700\tOhm\t2\t3200\t1500\t0\t\tseries\t0\n"));
   EXPECT_NE(rows.out.find("\n4700\tOhm\t1000\t"), std::string::npos);
 }
 
@@ -376,7 +379,7 @@ TEST(SerioveCalc, StopsAtAUsageErrorWithAHint) {
   };
   for (const auto& c : cases) {
     const Outcome got = Calc(c.args);
-    EXPECT_EQ(got.status, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.status, 2) << ::testing::PrintToString(c.args);
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.errors, c.message + std::string(Hint));
   }
@@ -416,7 +419,7 @@ TEST(SerioveCalc, HoldsAVeryLongLine) {
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, Captions("1") + Captions("4700") + Captions("2"));
   const Outcome rows = Calc({"--tsv"}, input);
-  EXPECT_EQ(rows.out, std::string(Header) + Row("1") + spaces + "4700" + spaces + "\tOhm\t1\t4600\t100\t0\t\tseries\n" + Row("2"));
+  EXPECT_EQ(rows.out, std::string(Header) + Row("1") + spaces + "4700" + spaces + "\tOhm\t1\t4600\t100\t0\t\tseries\t0\n" + Row("2"));
   // And when it fails, the message quotes all of it.
   const std::string digits(std::size_t{1} << 20, '9');
   const Outcome failed = Calc({}, "1\n" + digits + "x\n2");
@@ -446,9 +449,9 @@ TEST(SerioveCalcStock, GivesTheE24AnswersOfTheExample) {
   const Outcome rows = Calc({"--tsv", "-u", "kOhm", "--top=3", "4.7", "--stock=E24"});
   EXPECT_EQ(rows.status, 0);
   EXPECT_EQ(rows.out, std::string(Header) +
-                          "4.7\tkOhm\t1\t3600\t1100\t0\t\tseries\n"
-                          "4.7\tkOhm\t2\t2700\t2000\t0\t\tseries\n"
-                          "4.7\tkOhm\t3\t4700\t1\t1\t\tseries\n");
+                          "4.7\tkOhm\t1\t3600\t1100\t0\t\tseries\t0\n"
+                          "4.7\tkOhm\t2\t2700\t2000\t0\t\tseries\t0\n"
+                          "4.7\tkOhm\t3\t4700\t1\t1\t\tseries\t0.021276595\n");
 }
 
 // One part, two in series or two in parallel, from any stock: the examples
@@ -474,17 +477,30 @@ TEST(SerioveCalcJoins, AnswersTheExamplesOfEveryChoice) {
   };
   for (const auto& c : cases) {
     const Outcome got = Calc(c.args);
-    EXPECT_EQ(got.status, 0) << testing::PrintToString(c.args) << got.errors;
-    EXPECT_EQ(got.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.status, 0) << ::testing::PrintToString(c.args) << got.errors;
+    EXPECT_EQ(got.out, c.out) << ::testing::PrintToString(c.args);
     EXPECT_EQ(got.errors, "");
   }
   // The same answers in rows: the join last, no R2 for one part.
   const Outcome rows = Calc({"--tsv", "--any", "--stock=E24", "-u", "kOhm", "--top=2", "4.7", "x"});
   EXPECT_EQ(rows.status, 1);
   EXPECT_EQ(rows.out, std::string(Header) +
-                          "4.7\tkOhm\t1\t4700\t\t0\t\tsingle\n"
-                          "4.7\tkOhm\t2\t3600\t1100\t0\t\tseries\n"
-                          "x\tkOhm\t1\t\t\t\targument 8: 'x' is not a valid floating point value.\t\n");
+                          "4.7\tkOhm\t1\t4700\t\t0\t\tsingle\t0\n"
+                          "4.7\tkOhm\t2\t3600\t1100\t0\t\tseries\t0\n"
+                          "x\tkOhm\t1\t\t\t\targument 8: 'x' is not a valid floating point value.\t\t\n");
+}
+
+// The error as a share of the target: 100 * error / |target|, nearest
+// single, shortest text; nothing to share for a target of 0.
+TEST(SerioveCalc, WritesTheErrorAsAPercentOfTheTarget) {
+  const Outcome got = Calc({"--tsv", "0", "-5", "1e-30"});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, std::string(Header) +
+                         "0\tOhm\t1\t1\t1\t2\t\tseries\t\n"
+                         "-5\tOhm\t1\t1\t1\t7\t\tseries\t140\n"
+                         "1e-30\tOhm\t1\t1\t1\t2\t\tseries\t2E32\n");
+  const Outcome fraction = Calc({"--tsv", "--stock", "E3", "13"});
+  EXPECT_EQ(fraction.out, std::string(Header) + "13\tOhm\t1\t10\t2.2\t0.8000002\t\tseries\t6.1538477\n");
 }
 
 TEST(SerioveCalcJoins, RefusesParallelWithAny) {
@@ -517,13 +533,13 @@ TEST(SerioveCalcStock, AnswersFromAFileOfValues) {
   const Outcome rows = Calc({"--tsv", "-u", "kOhm", "--top", "4", "--stock", drawer, "2"});
   EXPECT_EQ(rows.status, 0) << rows.errors;
   EXPECT_EQ(rows.out, std::string(Header) +
-                          "2\tkOhm\t1\t1000\t1000\t0\t\tseries\n"
-                          "2\tkOhm\t2\t1000\t4.7\t995.3\t\tseries\n"
-                          "2\tkOhm\t3\t1000\t2.2\t997.8\t\tseries\n"
-                          "2\tkOhm\t4\t1000\t0.33\t999.67\t\tseries\n");
+                          "2\tkOhm\t1\t1000\t1000\t0\t\tseries\t0\n"
+                          "2\tkOhm\t2\t1000\t4.7\t995.3\t\tseries\t49.765\n"
+                          "2\tkOhm\t3\t1000\t2.2\t997.8\t\tseries\t49.89\n"
+                          "2\tkOhm\t4\t1000\t0.33\t999.67\t\tseries\t49.983498\n");
   // A stock of one value has one pair, however many are asked for.
   const Outcome single = Calc({"--tsv", "--top", "5", "--stock", StockFile("one.txt", "10\n"), "7"});
-  EXPECT_EQ(single.out, std::string(Header) + "7\tOhm\t1\t10\t10\t13\t\tseries\n");
+  EXPECT_EQ(single.out, std::string(Header) + "7\tOhm\t1\t10\t10\t13\t\tseries\t185.71428\n");
 }
 
 TEST(SerioveCalcStock, GivesTheSameWithTopOneAsWithout) {
@@ -541,7 +557,7 @@ TEST(SerioveCalcStock, GivesTheSameWithTopOneAsWithout) {
       EXPECT_EQ(plain.status, 1);
       EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '\n'), form.empty() ? 400 : 404);
       EXPECT_EQ(top.status, plain.status);
-      EXPECT_TRUE(top.out == plain.out) << stock << testing::PrintToString(form);
+      EXPECT_TRUE(top.out == plain.out) << stock << ::testing::PrintToString(form);
       EXPECT_EQ(top.errors, plain.errors);
     }
 }
@@ -583,9 +599,9 @@ TEST(SerioveCalcStock, StopsAtABadStockBeforeAnyAnswer) {
   for (const auto& c : cases) {
     // Standard input holds values too: none may be answered.
     const Outcome got = Calc(c.args, "4700\n");
-    EXPECT_EQ(got.status, 2) << testing::PrintToString(c.args);
-    EXPECT_EQ(got.out, "") << testing::PrintToString(c.args);
-    EXPECT_EQ(got.errors, "seriove-calc: " + c.message + "\n" + std::string(Hint)) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.status, 2) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(got.out, "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(got.errors, "seriove-calc: " + c.message + "\n" + std::string(Hint)) << ::testing::PrintToString(c.args);
   }
   // Help and version win over a bad stock.
   EXPECT_EQ(Calc({"--stock", missing, "--help"}).status, 0);
@@ -683,7 +699,7 @@ TEST(SerioveCalc, ReportsAFullDiskWithStatusOne) {
 
 // A locale whose decimal separator is ",", made in the scratch folder from
 // the de_DE source the locales package ships: nothing system-wide changes.
-class CommaLocale : public testing::Test {
+class CommaLocale : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new fs::path(Tmp().Path() / "locales");
@@ -727,9 +743,9 @@ TEST_F(CommaLocale, TakesTheSeparatorFromLcNumericUnlessLcAllSaysOtherwise) {
     std::vector<std::string> env = c.env;
     env.push_back(LocPath());
     const Outcome got = Calc({"--tsv"}, "1" + c.separator + "5e3\n", env);
-    EXPECT_EQ(got.status, 0) << testing::PrintToString(c.env) << got.errors;
+    EXPECT_EQ(got.status, 0) << ::testing::PrintToString(c.env) << got.errors;
     EXPECT_EQ(got.out, std::string(Header) + Row("1" + c.separator + "5e3", 0, c.separator[0]))
-        << testing::PrintToString(c.env);
+        << ::testing::PrintToString(c.env);
   }
 }
 
@@ -747,7 +763,7 @@ TEST_F(CommaLocale, ReadsAStockFileWithAFullStopAndWritesCaptionsWithTheComma) {
             "\n");
   EXPECT_EQ(got.errors, "seriove-calc: argument 7: '4.7' is not a valid floating point value.\n");
   const Outcome rows = Calc({"--tsv", "--stock", drawer, "5,03"}, std::nullopt, env);
-  EXPECT_EQ(rows.out, std::string(Header) + "5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\tseries\n");
+  EXPECT_EQ(rows.out, std::string(Header) + "5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\tseries\t9.479863E-6\n");
   // A comma in the file is a bad line whatever the locale.
   const std::string comma = StockFile("comma.txt", "4,7\n");
   const Outcome refused = Calc({"--stock", comma, "5"}, std::nullopt, env);

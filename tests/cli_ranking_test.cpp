@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "builtmodel.h"
+#include "candidatereference.h"
 #include "pairmodel.h"
 #include "candidateindex.h"
 #include "target.h"
@@ -216,17 +217,19 @@ std::string AnswerToText(const std::vector<std::string>& texts, OutputForm form,
 
 TEST(ValueAnswerer, WritesEachValuesRanksTogether) {
   const std::vector<std::string> texts = {"4.7", "x", "0.1"};
-  std::string rows = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n";
+  std::string rows = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n";
   std::string captions;
   for (const std::string& text : {std::string("4.7"), std::string("x"), std::string("0.1")}) {
     if (text == "x") {
-      rows += "x\tkOhm\t1\t\t\t\tline 2: 'x' is not a valid floating point value.\t\n";
+      rows += "x\tkOhm\t1\t\t\t\tline 2: 'x' is not a valid floating point value.\t\t\n";
       continue;
     }
     int rank = 0;
-    for (const PairResult& r : Top(TargetFromText(text, 1, '.'), 4)) {
+    const float target = TargetFromText(text, 1, '.');
+    for (const PairResult& r : Top(target, 4)) {
       rows += text + "\tkOhm\t" + std::to_string(++rank) + "\t" + std::to_string(std::lround(r.R1)) + "\t" +
-              std::to_string(std::lround(r.R2)) + "\t" + std::to_string(std::lround(r.Error)) + "\t\tseries\n";
+              std::to_string(std::lround(r.R2)) + "\t" + std::to_string(std::lround(r.Error)) + "\t\tseries\t" +
+              seriove::testing::PercentText(target, r.Error) + "\n";
       const auto c = ResultCaptions(r, '.');
       captions += c[0] + "  " + c[1] + "  " + c[2] + "\n";
     }

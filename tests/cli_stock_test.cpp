@@ -16,6 +16,7 @@
 
 #include "builtmodel.h"
 #include "stock.h"
+#include "candidatereference.h"
 #include "valueanswerer.h"
 
 namespace seriove::cli {
@@ -127,8 +128,10 @@ TEST(StockAnswers, RankEveryPairAsTheSlowSortDoesAndReadBackExactly) {
       for (std::size_t k = 0; k < expected.size(); ++k) {
         ASSERT_TRUE(std::getline(rowLines, row));
         const std::vector<std::string> f = Fields(row);
-        ASSERT_EQ(f.size(), 8u) << row;
+        ASSERT_EQ(f.size(), 9u) << row;
         EXPECT_EQ(f[7], "series");
+        // The error's share of the target, from the row's own error.
+        EXPECT_EQ(f[8], seriove::testing::PercentText(target, ReadBack(f[5], '.'))) << row;
         EXPECT_EQ(f[0], text);
         EXPECT_EQ(f[2], std::to_string(k + 1));
         EXPECT_EQ(ReadBack(f[3], '.'), expected[k].a) << stock.name << " " << text << " rank " << k + 1 << ": " << row;
@@ -164,8 +167,8 @@ TEST(StockAnswers, WriteFractionsInTheirShortestTexts) {
       {"5.03", '.', OutputForm::Captions, "R1 = 4.7  R2 = 0.33  Chyba abs(R-(R1+R2)) = 4.7683716E-7\n"},
       {"5,03", ',', OutputForm::Captions, "R1 = 4,7  R2 = 0,33  Chyba abs(R-(R1+R2)) = 4,7683716E-7\n"},
       {"0,00003", ',', OutputForm::Captions, "R1 = 1,5E-5  R2 = 1,5E-5  Chyba abs(R-(R1+R2)) = 0\n"},
-      {"5,03", ',', OutputForm::Tsv, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\tseries\n"},
-      {"1e10", '.', OutputForm::Tsv, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\n1e10\tOhm\t1\t3300000\t3300000\t9.9934E9\t\tseries\n"},
+      {"5,03", ',', OutputForm::Tsv, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n5,03\tOhm\t1\t4.7\t0.33\t4.7683716E-7\t\tseries\t9.479863E-6\n"},
+      {"1e10", '.', OutputForm::Tsv, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n1e10\tOhm\t1\t3300000\t3300000\t9.9934E9\t\tseries\t99.934006\n"},
       {"1e11", '.', OutputForm::Captions, "R1 = 3300000  R2 = 3300000  Chyba abs(R-(R1+R2)) = 9.9993395E10\n"},
   };
   for (const auto& c : cases)
