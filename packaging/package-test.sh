@@ -84,7 +84,7 @@ manual_pages_read() {
 file_list() {
   local listing programs
   listing=$(dpkg-deb -c "$deb") || return 1
-  programs=$(awk '$6 ~ "^\\./usr/bin/" { print $1, $6 }' <<<"$listing" | sort)
+  programs=$(awk '$6 ~ "^\\./usr/bin/." { print $1, $6 }' <<<"$listing" | sort)
   [ "$programs" = "-rwxr-xr-x ./usr/bin/seriove
 -rwxr-xr-x ./usr/bin/seriove-calc" ] || { echo "programs in /usr/bin:" >&2; echo "$programs" >&2; return 1; }
   local path
