@@ -78,6 +78,24 @@ manual_pages_read() {
   done
 }
 
+# The package's own list, as dpkg will install it: exactly the two programs
+# in /usr/bin, executable by everyone, both manual pages compressed where man
+# finds them, and the copyright file where Debian policy puts it.
+file_list() {
+  local listing programs
+  listing=$(dpkg-deb -c "$deb") || return 1
+  programs=$(awk '$6 ~ "^\\./usr/bin/." { print $1, $6 }' <<<"$listing" | sort)
+  [ "$programs" = "-rwxr-xr-x ./usr/bin/seriove
+-rwxr-xr-x ./usr/bin/seriove-calc" ] || { echo "programs in /usr/bin:" >&2; echo "$programs" >&2; return 1; }
+  local path
+  for path in ./usr/share/man/man1/seriove.1.gz ./usr/share/man/man1/seriove-calc.1.gz \
+              ./usr/share/doc/seriove/copyright; do
+    awk -v path="$path" '$1 ~ "^-" && $6 == path { found = 1 } END { exit !found }' <<<"$listing" ||
+      { echo "not in the package: $path" >&2; return 1; }
+  done
+}
+
+check "the package lists the programs, manual pages and copyright" file_list
 check "seriove-calc answers from the package" calc_answers
 check "seriove-calc reports a bad value with status 1" calc_reports_errors
 check "seriove starts on the offscreen platform" window_starts_offscreen

@@ -9,9 +9,10 @@ target_compile_definitions(cli_test PRIVATE SERIOVE_TEST_VERSION="${PROJECT_VERS
 seriove_add_test(cli_process_test
   SOURCES cli_process_test.cpp
   LIBS seriove_cli
-  PROPERTIES LABELS "process")
+  PROPERTIES LABELS "process" FIXTURES_REQUIRED comma_locale)
 target_compile_definitions(cli_process_test PRIVATE
   SERIOVE_CALC_PATH="$<TARGET_FILE:seriove-calc>"
+  SERIOVE_TEST_LOCALES="${SERIOVE_TEST_LOCALES}"
   SERIOVE_TEST_VERSION="${PROJECT_VERSION}")
 add_dependencies(cli_process_test seriove-calc)
 

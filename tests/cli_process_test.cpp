@@ -697,24 +697,19 @@ TEST(SerioveCalc, ReportsAFullDiskWithStatusOne) {
   }
 }
 
-// A locale whose decimal separator is ",", made in the scratch folder from
-// the de_DE source the locales package ships: nothing system-wide changes.
+// A locale whose decimal separator is ",", compiled from the de_DE source
+// the locales package ships into the build tree, once per run, by the ctest
+// fixture comma_locale: nothing system-wide changes.
 class CommaLocale : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new fs::path(Tmp().Path() / "locales");
-    fs::create_directories(*dir_);
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (*dir_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    [[maybe_unused]] const int status = std::system(command.c_str());
-  }
+  static void SetUpTestSuite() { dir_ = new fs::path(SERIOVE_TEST_LOCALES); }
   static void TearDownTestSuite() {
     delete dir_;
     dir_ = nullptr;
   }
   void SetUp() override {
     ASSERT_TRUE(fs::exists(*dir_ / "de_DE.UTF-8" / "LC_NUMERIC"))
-        << "localedef could not build de_DE.UTF-8 (Debian package locales)";
+        << *dir_ / "de_DE.UTF-8" << " is missing: run the test through ctest, whose fixture comma_locale makes it";
   }
   static std::string LocPath() { return "LOCPATH=" + dir_->string(); }
   static fs::path* dir_;

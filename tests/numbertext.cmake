@@ -7,7 +7,9 @@ seriove_add_test(numbertext_test
     ${CMAKE_CURRENT_LIST_DIR}/narrow_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/format_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/separator_test.cpp
-  LIBS seriove_numbertext)
+  LIBS seriove_numbertext
+  PROPERTIES FIXTURES_REQUIRED comma_locale)
+target_compile_definitions(numbertext_test PRIVATE SERIOVE_TEST_LOCALES="${SERIOVE_TEST_LOCALES}")
 
 seriove_add_test(target_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/target_test.cpp

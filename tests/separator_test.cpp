@@ -47,27 +47,13 @@ class EnvironmentScope {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// Compiles a system locale definition into `dir`, where LOCPATH can find it,
-// without touching the system's own locales.
-bool BuildLocale(const fs::path& dir, const std::string& source) {
-  const std::string command = "localedef -i " + source + " -f UTF-8 '" + (dir / (source + ".UTF-8")).string() +
-                              "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
 TEST(ReadDecimalSeparator, TakesAOneByteSeparatorFromTheUsersNumericLocale) {
-  if (std::system("command -v localedef >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "localedef is not installed, so no locale with ',' can be built";
-  std::string pattern = (fs::temp_directory_path() / "seriove-locales-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() { fs::remove_all(dir); }
-  } cleanup{dir};
-  // de_DE writes ",", ps_AF writes U+066B, two bytes in UTF-8.
-  if (!BuildLocale(dir, "de_DE") || !BuildLocale(dir, "ps_AF"))
-    GTEST_SKIP() << "localedef could not build de_DE and ps_AF (locale sources missing?)";
+  // The ctest fixture comma_locale compiles de_DE (',') and ps_AF (U+066B, two
+  // bytes in UTF-8) into this folder once per run, where LOCPATH finds them.
+  const fs::path dir = SERIOVE_TEST_LOCALES;
+  for (const char* name : {"de_DE.UTF-8", "ps_AF.UTF-8"})
+    ASSERT_TRUE(fs::exists(dir / name / "LC_NUMERIC"))
+        << (dir / name).string() << " is missing: run the test through ctest, whose fixture comma_locale makes it";
 
   const std::string globalBefore = std::setlocale(LC_ALL, nullptr);
   EnvironmentScope scope;

@@ -302,5 +302,31 @@ TEST(FormatShortest, ReadsBackToTheSameSingle) {
   }
 }
 
+// Files saved on Windows end every line, blank and comment lines too, with
+// "\r\n"; the line numbers in messages still count those lines.
+TEST(StockText, ReadsWindowsLineEndsOnBlankAndCommentLines) {
+  EXPECT_EQ(ParseStockText("1\r\n\r\n#c\r\n \t\r\n2\r\n", "s.txt").values, (std::vector<float>{1.0f, 2.0f}));
+  const struct { const char* text; const char* message; } cases[] = {
+      {"1\r\n\r\n#c\r\n \t\r\nx\r\n", "s.txt:5: 'x' is not a valid floating point value"},
+      {"\r\n#c\r\n \t\r\n", "s.txt: no values"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageOf(c.text), c.message) << c.text;
+}
+
+// The manual page promises files of up to 1 MiB: a file of exactly 1,048,576
+// bytes is read to its last line, one byte more is refused whole.
+TEST_F(StockFile, TakesAMebibyteAndRefusesOneByteMore) {
+  const std::size_t limit = 1048576;
+  const auto text = [](std::size_t size) {
+    // A value, a comment that fills the file, and a value on the last line.
+    const std::string head = "1\n#", tail = "\n2\n";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+  };
+  const std::string fits = Write("fits.txt", text(limit));
+  const std::string over = Write("over.txt", text(limit + 1));
+  EXPECT_EQ(ReadStockFile(fits).values, (std::vector<float>{1.0f, 2.0f}));
+  EXPECT_EQ(ReadMessage(over), over + ": larger than 1048576 bytes");
+}
+
 }  // namespace
 }  // namespace seriove
