@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "numbertext.h"
 #include "shortesttext.h"
+#include "shown.h"
 #include "target.h"
 
 namespace seriove::cli {
@@ -108,20 +109,6 @@ void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, i
 }
 
 }  // namespace
-
-void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces) {
-  const auto plain = [tabsAsSpaces](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x20 && byte != 0x7F) || (c == '\t' && !tabsAsSpaces);
-  };
-  while (!text.empty()) {
-    const std::size_t run = static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), plain) - text.begin());
-    Write(stream, text.substr(0, run));
-    if (run == text.size()) break;
-    std::fputc(text[run] == '\t' ? ' ' : '?', stream);
-    text.remove_prefix(run + 1);
-  }
-}
 
 std::string_view ExactDecimal(float value, std::array<char, 64>& room) {
   // Adding zero turns a negative zero into zero: "-0" is no whole number a

@@ -71,11 +71,6 @@ class ValueAnswerer {
   std::optional<StockPairIndex> index_;
 };
 
-// Writes text with every control character but tab (bytes below 0x20, and
-// 0x7F) as '?', so that an echoed value cannot steer the terminal; tabs
-// become spaces when tabsAsSpaces, for a tab-separated row.
-void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces);
-
 // The exact decimal value of a float that holds a whole number, with no
 // exponent and no separator, written into `room`. Any other value is written
 // with as many decimals as tell it apart; none arises from the search.
