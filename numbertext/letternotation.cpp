@@ -43,17 +43,23 @@ LetterReading Refuse(LetterRefusal refusal, char letter = '\0') {
 LetterReading ReadLetterNotation(std::string_view text, char separator, std::string& scratch) {
   // The common case, a plain number, costs one pass over its bytes and
   // hands the text back untouched.
-  std::size_t end = 0;
   bool anyLetter = false;
-  for (; end < text.size() && text[end] != '\0'; ++end)
-    if (IsNotationLetter(text[end])) {
+  for (const char c : text) {
+    // Digits, signs, spaces and separators all lie below 'A'.
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 'A') {
+      if (byte == 0) break;
+      continue;
+    }
+    if (IsNotationLetter(c)) {
       anyLetter = true;
       break;
     }
+  }
   LetterReading plain;
   plain.number = text;
   if (!anyLetter) return plain;
-  end = std::min(text.find('\0'), text.size());
+  const std::size_t end = std::min(text.find('\0'), text.size());
 
   // The body: between the spaces around the value, after its sign.
   std::size_t first = 0;
