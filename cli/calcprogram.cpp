@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calcprogram.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,11 +11,14 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commandline.h"
 #include "decimalseparator.h"
 #include "errors.h"
+#include "eseries.h"
 #include "pairmodel.h"
+#include "shown.h"
 #include "stock.h"
 #include "valueanswerer.h"
 
@@ -23,6 +29,9 @@ namespace {
 // A line buffer larger than this is given back after its line, so that one
 // long line does not keep its memory for the rest of the run.
 constexpr std::size_t KeptLineCapacity = std::size_t{1} << 16;
+
+// --stock - reads the stock from standard input.
+constexpr std::string_view StandardInputStock = "-";
 
 // A usage error quotes the argument, which must not steer the terminal
 // either.
@@ -107,6 +116,36 @@ void UsageError(std::FILE* errors, std::string_view message) {
   std::fputs("Try 'seriove-calc --help' for more information.\n", errors);
 }
 
+// A bad stock file may have many bad lines: each on a line of its own, each
+// shown as an echo is (the file's name and its lines are the user's bytes).
+void StockUsageError(std::FILE* errors, const EStockError& error) {
+  const std::vector<std::string>& lines = error.Lines();
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k) Complain(errors, lines[k]);
+  UsageError(errors, lines.empty() ? error.Message() : lines.back());
+}
+
+// Whether --stock names standard input while the values are to be read from
+// it too: "-", or a path to the very file standard input is (/dev/stdin,
+// /dev/fd/0, the pipe's /proc entry, the file it was redirected from),
+// found by device and inode, so that every spelling and link counts.
+bool StockIsTheValuesInput(const CommandLine& commandLine, std::FILE* in) {
+  if (!commandLine.stock || !commandLine.values.empty()) return false;
+  const std::string& name = *commandLine.stock;
+  if (name == StandardInputStock) return true;
+  if (std::find(SeriesNames.begin(), SeriesNames.end(), name) != SeriesNames.end()) return false;
+  const int fd = ::fileno(in);
+  struct stat named {}, input {};
+  return fd >= 0 && ::stat(name.c_str(), &named) == 0 && ::fstat(fd, &input) == 0 && named.st_dev == input.st_dev &&
+         named.st_ino == input.st_ino;
+}
+
+// The stock of --stock: "-" is read from standard input, which the values
+// then do not use. Throws EStockError.
+Stock LoadChosenStock(const std::string& name, std::FILE* in) {
+  if (name == StandardInputStock) return ReadStockStream(in, "(standard input)");
+  return LoadStock(name);
+}
+
 int Run(const CommandLine& commandLine, const Stock* stock, std::FILE* in, std::FILE* out, std::FILE* errors) {
   const AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top,
                                 commandLine.joins};
@@ -158,11 +197,15 @@ int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std:
     // Loaded before any value is read, so a bad stock stops the run before
     // the first answer, as a bad option does.
     std::optional<Stock> stock;
+    if (StockIsTheValuesInput(commandLine, in)) {
+      UsageError(errors, "the stock and the values cannot both come from standard input; give the values as arguments");
+      return ExitUsage;
+    }
     if (commandLine.stock) {
       try {
-        stock = LoadStock(*commandLine.stock);
+        stock = LoadChosenStock(*commandLine.stock, in);
       } catch (const EStockError& e) {
-        UsageError(errors, e.Message());
+        StockUsageError(errors, e);
         return ExitUsage;
       }
     }

@@ -10,7 +10,9 @@
 #include <stdexcept>
 
 #include "errors.h"
+#include "letternotation.h"
 #include "numbertext.h"
+#include "shown.h"
 #include "target.h"
 
 namespace seriove::cli {
@@ -130,20 +132,6 @@ void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, s
 
 }  // namespace
 
-void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces) {
-  const auto plain = [tabsAsSpaces](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x20 && byte != 0x7F) || (c == '\t' && !tabsAsSpaces);
-  };
-  while (!text.empty()) {
-    const std::size_t run = static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), plain) - text.begin());
-    Write(stream, text.substr(0, run));
-    if (run == text.size()) break;
-    std::fputc(text[run] == '\t' ? ' ' : '?', stream);
-    text.remove_prefix(run + 1);
-  }
-}
-
 std::string_view JoinName(Join join) {
   switch (join) {
     case Join::Single: return "single";
@@ -198,11 +186,25 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
   // Everything that can fail happens before the first byte is written, so
   // a value that fails leaves no half answer behind. A bad value is common
   // in a long input and costs no exception.
-  const TargetReading reading = ReadTarget(text, settings_.unitIndex, settings_.separator);
+  // A value with a letter (4k7) is its number read in the letter's unit,
+  // which wins over the one chosen for every value.
+  LetterReading letters;
+  try {
+    letters = ReadLetterNotation(text, settings_.separator, letterScratch_);
+  } catch (const std::bad_alloc&) {
+    Fail(text, place, EOutOfMemory().Message());
+    return false;
+  }
+  const std::uint8_t unitIndex = letters.status == LetterStatus::Letter ? letters.unitIndex : settings_.unitIndex;
+  if (letters.status == LetterStatus::Refused) {
+    Fail(text, place, {LetterRefusalMessage(text, letters)});
+    return false;
+  }
+  const TargetReading reading = ReadTarget(letters.number, unitIndex, settings_.separator);
   switch (reading.failure) {
     case TargetFailure::None: break;
-    case TargetFailure::NotAFloat: Fail(text, place, {"'", text, NotAFloatTail}); return false;
-    case TargetFailure::Overflow: Fail(text, place, {EOverflow().Message()}); return false;
+    case TargetFailure::NotAFloat: Fail(text, place, {"'", text, NotAFloatTail}, unitIndex); return false;
+    case TargetFailure::Overflow: Fail(text, place, {EOverflow().Message()}, unitIndex); return false;
   }
   try {
     Rank(reading.target);
@@ -215,7 +217,7 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
     return false;
   }
 
-  const std::string_view unit = UnitName(settings_.unitIndex);
+  const std::string_view unit = UnitName(unitIndex);
   const bool rows = settings_.form == OutputForm::Tsv;
   const auto write = [&](auto addNumber) {
     for (std::size_t k = 0; k < ranked_.size(); ++k) {
@@ -247,14 +249,15 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_vi
   Fail(text, place, {message});
 }
 
-void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message) {
+void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message,
+                         std::optional<std::uint8_t> unitIndex) {
   Write(errors_, "seriove-calc: ");
   WriteMessage(errors_, place, message, false);
   std::fputc('\n', errors_);
   if (settings_.form != OutputForm::Tsv) return;
   WriteShown(out_, text, true);
   Write(out_, "\t");
-  Write(out_, UnitName(settings_.unitIndex));
+  Write(out_, UnitName(unitIndex.value_or(settings_.unitIndex)));
   Write(out_, "\t1\t\t\t\t");
   WriteMessage(out_, place, message, true);
   Write(out_, "\t\t\n");

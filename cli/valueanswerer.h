@@ -61,7 +61,9 @@ class ValueAnswerer {
   [[nodiscard]] bool WindowRule() const { return model_ != nullptr && settings_.joins == JoinChoice::Series; }
   CandidateIndex& Index();
   void Rank(float target);
-  void Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message);
+  // The row of a failure names the unit the value was read in, if it got so far.
+  void Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message,
+            std::optional<std::uint8_t> unitIndex = std::nullopt);
 
   const PairModel* model_ = nullptr;
   const Stock* stock_ = nullptr;
@@ -70,6 +72,8 @@ class ValueAnswerer {
   std::FILE* errors_;
   // The answers for the current value: R1 in a, R2 in b.
   std::vector<Candidate> ranked_;
+  // Where a value like 4k7 is rewritten as 4.7, reused from value to value.
+  std::string letterScratch_;
   // Made on the first value that needs it.
   std::optional<CandidateIndex> index_;
 };
@@ -80,11 +84,6 @@ class ValueAnswerer {
 // search's whole-number error.
 void RankAsTheWindow(const PairModel& model, CandidateIndex& index, float target, int count,
                      std::vector<Candidate>& out);
-
-// Writes text with every control character but tab (bytes below 0x20, and
-// 0x7F) as '?', so that an echoed value cannot steer the terminal; tabs
-// become spaces when tabsAsSpaces, for a tab-separated row.
-void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces);
 
 // The name of a join in the tab-separated rows.
 [[nodiscard]] std::string_view JoinName(Join join);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary bytes to the number text conversions and stops at the first
-// input that breaks one of the properties every input must have.
+// Feeds arbitrary bytes to the number text conversions and the letter
+// notation in front of them, and stops at the first input that breaks one of
+// the properties every input must have.
 
 #include <algorithm>
 #include <bit>
@@ -9,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "errors.h"
+#include "letternotation.h"
 #include "numbertext.h"
 
 namespace {
@@ -57,6 +60,62 @@ void CheckResultText(float value, char separator) {
     Fail("a result text is further than half a unit from its value", text, separator);
 }
 
+std::optional<long double> Read(std::string_view text, char separator) {
+  try {
+    return seriove::ParseNumberText(text, separator);
+  } catch (const EConvertError&) {
+    return std::nullopt;
+  }
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The letter notation in front of the reader: a plain text passes as the
+// very bytes given, whatever the reader accepts is plain, and a value with
+// a letter reads as the text with its letter taken out (or put in the
+// separator's place when digits follow it) does.
+void CheckLetters(std::string_view text, char separator, bool readerAccepts) {
+  std::string scratch;
+  const seriove::LetterReading reading = seriove::ReadLetterNotation(text, separator, scratch);
+  using seriove::LetterStatus;
+  if (reading.status == LetterStatus::Plain) {
+    if (reading.number.data() != text.data() || reading.number.size() != text.size())
+      Fail("a plain text is not passed on as it is", text, separator);
+    return;
+  }
+  if (readerAccepts) Fail("the letter reader takes over a number the reader accepts", text, separator);
+  if (reading.status == LetterStatus::Refused) {
+    const std::string message = seriove::LetterRefusalMessage(text, reading);
+    if (!message.starts_with("'" + std::string(text) + "' "))
+      Fail("a letter refusal does not quote the text", text, separator);
+    if (reading.refusal != seriove::LetterRefusal::BadNumber && !message.ends_with(seriove::KnownLettersText))
+      Fail("a letter refusal does not name the letters", text, separator);
+    return;
+  }
+  if (std::any_of(reading.number.begin(), reading.number.end(), IsLetter))
+    Fail("a letter value's number holds a letter", text, separator);
+  // The same number made here without the reader: up to a NUL, without the
+  // spaces around it, the letter out or in the separator's place.
+  std::string_view kept = text.substr(0, std::min(text.find('\0'), text.size()));
+  while (!kept.empty() && kept.front() == ' ') kept.remove_prefix(1);
+  while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+  const std::size_t at = static_cast<std::size_t>(std::find_if(kept.begin(), kept.end(), IsLetter) - kept.begin());
+  if (at == kept.size()) Fail("a letter value without a letter", text, separator);
+  const char letter = kept[at];
+  const int unit = letter == 'k' || letter == 'K' ? 1 : letter == 'M' ? 2 : letter == 'R' || letter == 'r' ? 0 : -1;
+  if (unit != reading.unitIndex) Fail("a letter value in another unit than its letter's", text, separator);
+  std::string rebuilt(kept.substr(0, at));
+  if (at + 1 < kept.size()) rebuilt += separator;
+  rebuilt.append(kept.substr(at + 1));
+  const std::optional<long double> fromLetter = Read(reading.number, separator);
+  const std::optional<long double> fromRebuilt = Read(rebuilt, separator);
+  // Only digits past the extended range make the reader refuse such a number.
+  if (!fromLetter && reading.number.size() < 4900) Fail("a letter value's number is refused", text, separator);
+  if (fromLetter.has_value() != fromRebuilt.has_value() ||
+      (fromLetter && (*fromLetter != *fromRebuilt || std::signbit(*fromLetter) != std::signbit(*fromRebuilt))))
+    Fail("a letter value differs from its number written out", text, separator);
+}
+
 void CheckText(std::string_view text, char separator) {
   long double value = 0.0L;
   try {
@@ -64,8 +123,10 @@ void CheckText(std::string_view text, char separator) {
   } catch (const EConvertError& e) {
     const std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
     if (e.Message() != expected) Fail("the refusal does not quote the text", text, separator);
+    CheckLetters(text, separator, false);
     return;
   }
+  CheckLetters(text, separator, true);
   if (!std::isfinite(value)) Fail("the reader gave an infinity or NaN", text, separator);
   float single = 0.0f;
   if (!Narrowed(value, single)) {

@@ -33,6 +33,7 @@ namespace seriove::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct Outcome {
   int status = -1;  // the exit status, or -1 when the process did not exit
@@ -503,6 +504,53 @@ TEST(SerioveCalc, WritesTheErrorAsAPercentOfTheTarget) {
   EXPECT_EQ(fraction.out, std::string(Header) + "13\tOhm\t1\t10\t2.2\t0.8000002\t\tseries\t6.1538477\n");
 }
 
+// A value with a letter answers byte for byte as its number typed in the
+// letter's unit, in every form and choice of joins; its unit wins over -u
+// and names the rows' unit.
+TEST(SerioveCalc, AnswersLetterValuesAsTheirNumberInTheLettersUnit) {
+  const struct {
+    std::string letterValue;
+    std::vector<std::string> asTyped;
+  } cases[] = {
+      {"4k7", {"-u", "kOhm", "4.7"}}, {"470R", {"470"}},        {"R47", {"0.47"}},
+      {"2M2", {"-u", "MOhm", "2.2"}}, {"4.7k", {"-u", "kOhm", "4.7"}}, {"0R1", {"0.1"}},
+      {"1K5", {"-u", "kOhm", "1.5"}}, {"10M", {"-u", "MOhm", "10"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{}, {"--top", "3"}, {"--any", "--stock", "E24", "--top", "2"}, {"--parallel"}}) {
+      std::vector<std::string> letter = mode, typed = mode;
+      letter.insert(letter.end(), {"-u", "MOhm", c.letterValue});
+      typed.insert(typed.end(), c.asTyped.begin(), c.asTyped.end());
+      const Outcome got = Calc(letter), expected = Calc(typed);
+      EXPECT_EQ(got.status, 0) << c.letterValue << got.errors;
+      EXPECT_EQ(got.out, expected.out) << c.letterValue << " " << ::testing::PrintToString(mode);
+      letter.insert(letter.begin(), "--tsv");
+      typed.insert(typed.begin(), "--tsv");
+      std::string typedRows = Calc(typed).out;
+      // The rows differ only in the value as written.
+      std::string typedValue = c.asTyped.back();
+      for (std::size_t at = typedRows.find("\n" + typedValue + "\t"); at != std::string::npos;
+           at = typedRows.find("\n" + typedValue + "\t", at + 1))
+        typedRows.replace(at + 1, typedValue.size(), c.letterValue);
+      EXPECT_EQ(Calc(letter).out, typedRows) << c.letterValue << " " << ::testing::PrintToString(mode);
+    }
+  }
+  // The number part takes the locale's separator; the letter reads alike
+  // in every locale.
+  const std::vector<std::string> comma = {"LC_ALL=de_DE.UTF-8", "LOCPATH=" SERIOVE_TEST_LOCALES};
+  const Outcome commaLetters = Calc({"4,7k", "4k7"}, std::nullopt, comma);
+  EXPECT_EQ(commaLetters.status, 0) << commaLetters.errors;
+  EXPECT_EQ(commaLetters.out, "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n"
+                              "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n");
+  const Outcome refused = Calc({"4m7"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.errors,
+            "seriove-calc: argument 1: '4m7' has a lowercase m, which may mean milli or mega; the letters are R or r "
+            "for ohm, k or K for kilo-ohm, M for mega-ohm.\n");
+}
+
 TEST(SerioveCalcJoins, RefusesParallelWithAny) {
   for (const auto& args : {std::vector<std::string>{"--parallel", "--any", "1"},
                            std::vector<std::string>{"--any", "5", "--parallel"}}) {
@@ -586,13 +634,14 @@ TEST(SerioveCalcStock, StopsAtABadStockBeforeAnyAnswer) {
   const std::string zero = StockFile("zero.txt", "10\r\n0\r\n");
   const std::string escape = Tmp().Path().string() + "/\033[2J";
   const struct { std::vector<std::string> args; std::string message; } cases[] = {
-      {{"--stock", missing, "4.7"}, missing + ": No such file or directory"},
-      {{"--tsv", "--stock", bad, "4.7"}, bad + ":4: '4,7' is not a valid floating point value"},
-      {{"--stock", empty, "--top", "3"}, empty + ": no values"},
-      {{"--stock", zero}, zero + ":2: '0' is not a positive resistance"},
-      {{"--stock", "e24", "1"}, "e24: No such file or directory"},  // series names are exact
-      {{"--stock", escape, "1"}, Tmp().Path().string() + "/?[2J: No such file or directory"},
-      {{"--stock", "E24", "--stock", missing, "1"}, missing + ": No such file or directory"},  // the last counts
+      {{"--stock", missing, "4.7"}, missing + ": No such file or directory."},
+      {{"--tsv", "--stock", bad, "4.7"}, bad + ":4: '4,7' is not a valid floating point value."},
+      {{"--stock", empty, "--top", "3"}, empty + ": no values."},
+      {{"--stock", zero}, zero + ":2: '0' is not a positive resistance."},
+      // Series names are exact; a missing file that may have meant one names them.
+      {{"--stock", "e24", "1"}, "e24: No such file or directory, and not a series: E3, E6, E12, E24, E48, E96 or E192."},
+      {{"--stock", escape, "1"}, Tmp().Path().string() + "/?[2J: No such file or directory."},
+      {{"--stock", "E24", "--stock", missing, "1"}, missing + ": No such file or directory."},  // the last counts
       {{"--stock", missing, "-u", "mOhm", "1"}, "unknown unit 'mOhm' (choose Ohm, kOhm or MOhm)"},
       {{"1", "--stock"}, "option '--stock' needs a series or a file"},
   };
@@ -606,6 +655,141 @@ TEST(SerioveCalcStock, StopsAtABadStockBeforeAnyAnswer) {
   // Help and version win over a bad stock.
   EXPECT_EQ(Calc({"--stock", missing, "--help"}).status, 0);
   EXPECT_EQ(Calc({"--stock", missing, "-V"}).out, "seriove-calc " SERIOVE_TEST_VERSION "\n");
+}
+
+TEST(SerioveCalcStock, ReadsLetterValuesOfAFileAsTheSameValuesInDecimals) {
+  // The drawer again, written as parts lists write it: the same answers.
+  const std::string letters = StockFile("letters.txt", "# drawer\n4R7\nR33\n2r2\n1k\n1.5E-5\n4.7R\n");
+  const std::string decimals = StockFile("decimals.txt", Drawer);
+  for (const std::vector<std::string>& form : {std::vector<std::string>{}, {"--tsv"}}) {
+    std::vector<std::string> args = form;
+    args.insert(args.end(), {"--top", "5", "--stock"});
+    std::vector<std::string> withLetters = args, withDecimals = args;
+    withLetters.push_back(letters);
+    withDecimals.push_back(decimals);
+    const Outcome got = Calc(withLetters, "5.03\n0.00003\n2e3\n");
+    const Outcome expected = Calc(withDecimals, "5.03\n0.00003\n2e3\n");
+    EXPECT_EQ(got.status, 0) << got.errors;
+    EXPECT_NE(got.out, "");
+    EXPECT_EQ(got.out, expected.out);
+  }
+  // And a file of kilo- and mega-ohms: each the nearest single to its value in ohms.
+  const std::string big = StockFile("big.txt", "4k7\n2M2\n1K5\n");
+  const Outcome rows = Calc({"--tsv", "--top", "2", "--stock", big, "6200"});
+  EXPECT_EQ(rows.out, std::string(Header) + "6200\tOhm\t1\t4700\t1500\t0\t\tseries\t0\n6200\tOhm\t2\t1500\t1500\t3200\t\tseries\t51.612904\n");
+}
+
+TEST(SerioveCalcStock, TellsEveryBadLineOfAStockBeforeAnyAnswer) {
+  std::string text = "# drawer\n4k7\n";
+  std::string expected;
+  for (int line = 3; line <= 27; ++line) {
+    text += line % 2 == 0 ? "4m7\n" : "x\033[2J\n";
+    if (line <= 22)
+      expected += "seriove-calc: " + (Tmp().Path() / "many.txt").string() + ":" + std::to_string(line) +
+                  (line % 2 == 0 ? ": '4m7' has a lowercase m, which may mean milli or mega; the letters are R or r for "
+                                   "ohm, k or K for kilo-ohm, M for mega-ohm.\n"
+                                 : ": 'x?[2J' is not a valid floating point value.\n");
+  }
+  const std::string many = StockFile("many.txt", text);
+  expected += "seriove-calc: " + many + ": 5 more bad lines.\n" + std::string(Hint);
+  const Outcome got = Calc({"--stock", many}, "4700\n");
+  EXPECT_EQ(got.status, 2);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.errors, expected);
+  // A file in UTF-16 is no stock at all, rather than other numbers.
+  const Outcome wide = Calc({"--stock", StockFile("wide.txt", "\xFF\xFE" "4\0.\0" "7\0\n\0"s), "5"});
+  EXPECT_EQ(wide.status, 2);
+  EXPECT_EQ(wide.out, "");
+  const std::string wideName = (Tmp().Path() / "wide.txt").string();
+  EXPECT_EQ(wide.errors, "seriove-calc: " + wideName + ":1: the line holds a NUL byte (files in UTF-16 are not read).\n" +
+                             "seriove-calc: " + wideName + ":2: the line holds a NUL byte (files in UTF-16 are not read).\n" +
+                             std::string(Hint));
+}
+
+TEST(SerioveCalcStock, RefusesAStockFromTheInputTheValuesComeFrom) {
+  const std::string message =
+      "seriove-calc: the stock and the values cannot both come from standard input; give the values as arguments\n" +
+      std::string(Hint);
+  const fs::path input = Tmp().Path() / "values.in";
+  WriteFile(input, "4700\n12\n");
+  const fs::path link = Tmp().Path() / "values-link";
+  fs::remove(link);
+  fs::create_symlink(input, link);
+  for (const std::string& stock : std::vector<std::string>{"-", "/dev/stdin", "/dev/fd/0", "/proc/self/fd/0", input.string(), link.string()}) {
+    const Outcome got = CalcFromFile({"--stock", stock}, input);
+    EXPECT_EQ(got.status, 2) << stock;
+    EXPECT_EQ(got.out, "") << stock;
+    EXPECT_EQ(got.errors, message) << stock;
+  }
+  // Through a pipe as well, where reading it twice would lose the values.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  const fs::path out = Tmp().Path() / "pipe.out", err = Tmp().Path() / "pipe.err";
+  const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t pid = Spawn({"--stock", "/dev/stdin"}, {"LC_ALL=C"}, pipeFds[0], outFd, errFd);
+  ::close(pipeFds[0]);
+  ::close(outFd);
+  ::close(errFd);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::write(pipeFds[1], "4700\n", 5), 5);
+  ::close(pipeFds[1]);
+  EXPECT_EQ(Finish(pid).status, 2);
+  EXPECT_EQ(ReadFile(out), "");
+  EXPECT_EQ(ReadFile(err), message);
+  // With the values as arguments, standard input is free for the stock.
+  WriteFile(input, "# drawer\n4k7\n330\n");
+  for (const std::string stock : {"-", "/dev/stdin"}) {
+    const Outcome got = CalcFromFile({"--stock", stock, "5030", "5000"}, input);
+    EXPECT_EQ(got.status, 0) << stock << got.errors;
+    EXPECT_EQ(got.out, "R1 = 4700  R2 = 330  Chyba abs(R-(R1+R2)) = 0\nR1 = 4700  R2 = 330  Chyba abs(R-(R1+R2)) = 30\n")
+        << stock;
+  }
+  WriteFile(input, "4,7\n");
+  const Outcome bad = CalcFromFile({"--stock", "-", "5"}, input);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.errors, "seriove-calc: (standard input):1: '4,7' is not a valid floating point value.\n" + std::string(Hint));
+  // Other files and series are not standard input, even when it is empty.
+  EXPECT_EQ(Calc({"--stock", "E3"}, "4700\n").status, 0);
+  EXPECT_EQ(Calc({"--stock", StockFile("other.txt", "1\n")}, "2\n").out, "R1 = 1  R2 = 1  Chyba abs(R-(R1+R2)) = 0\n");
+}
+
+TEST(SerioveCalc, KeepsTheC1ControlsOfEachCharsetFromTheTerminal) {
+  // printf '\2352;T\234\n' retitled an 8-bit xterm: 0x9D is OSC, 0x9C ST.
+  const std::string osc = "\x9D" "2;T\x9C";
+  const struct { std::string locale; std::string input; std::string shown; } cases[] = {
+      {"C", osc, "?2;T?"},
+      {"C", "\xC2\x9D" "2;T\xC2\x9C", "\xC2?2;T\xC2?"},
+      {"C", "caf\xE9", "caf\xE9"},  // Latin-1 letters pass
+      {"C.UTF-8", osc, "?2;T?"},    // no UTF-8: each byte a '?'
+      {"C.UTF-8", "\xC2\x9D" "2;T\xC2\x9C", "?2;T?"},
+      {"C.UTF-8", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+      {"C.UTF-8", "\xC0\x9B\xFF", "???"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> env = {"LC_ALL=" + c.locale};
+    const Outcome got = Calc({}, c.input + "\n", env);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.errors, "seriove-calc: line 1: '" + c.shown + "' is not a valid floating point value.\n")
+        << c.locale << " " << ::testing::PrintToString(c.input);
+    const Outcome rows = Calc({"--tsv", c.input}, std::nullopt, env);
+    EXPECT_EQ(rows.out, std::string(Header) + c.shown + "\tOhm\t1\t\t\t\targument 2: '" + c.shown +
+                            "' is not a valid floating point value.\t\t\n")
+        << c.locale;
+    const Outcome usage = Calc({"-u", c.input}, std::nullopt, env);
+    EXPECT_EQ(usage.errors, "seriove-calc: unknown unit '" + c.shown + "' (choose Ohm, kOhm or MOhm)\n" + std::string(Hint))
+        << c.locale;
+    // A stock file's name and its lines are the user's bytes too.
+    const std::string stock = StockFile("c1.txt", "1\n" + c.input + "\n");
+    const Outcome fromStock = Calc({"--stock", stock, "1"}, std::nullopt, env);
+    EXPECT_EQ(fromStock.errors, "seriove-calc: " + stock + ":2: '" + c.shown +
+                                    "' is not a valid floating point value.\n" + std::string(Hint))
+        << c.locale;
+    const Outcome named = Calc({"--stock", Tmp().Path().string() + "/" + c.input, "1"}, std::nullopt, env);
+    EXPECT_EQ(named.errors, "seriove-calc: " + Tmp().Path().string() + "/" + c.shown + ": No such file or directory.\n" +
+                                std::string(Hint))
+        << c.locale;
+  }
 }
 
 // The peak a child reports starts from this process's own peak (the child
@@ -763,7 +947,7 @@ TEST_F(CommaLocale, ReadsAStockFileWithAFullStopAndWritesCaptionsWithTheComma) {
   const std::string comma = StockFile("comma.txt", "4,7\n");
   const Outcome refused = Calc({"--stock", comma, "5"}, std::nullopt, env);
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.errors, "seriove-calc: " + comma + ":1: '4,7' is not a valid floating point value\n" + std::string(Hint));
+  EXPECT_EQ(refused.errors, "seriove-calc: " + comma + ":1: '4,7' is not a valid floating point value.\n" + std::string(Hint));
 }
 
 // Reads from fd until a newline arrives or the time is up.

@@ -21,6 +21,8 @@
 namespace seriove {
 namespace {
 
+using namespace std::string_literals;
+
 std::vector<float> Series(std::string_view name) {
   auto values = SeriesValues(name);
   if (!values) ADD_FAILURE() << name << " is not a series";
@@ -156,19 +158,19 @@ std::string MessageOf(std::string_view text) {
 
 TEST(StockText, BadLinesNameTheFileAndTheLine) {
   const struct { const char* text; const char* message; } cases[] = {
-      {"4,7\n", "s.txt:1: '4,7' is not a valid floating point value"},
-      {"# c\n\n1\nabc\n2\n", "s.txt:4: 'abc' is not a valid floating point value"},
-      {"1\n  # indented\n", "s.txt:2: '  # indented' is not a valid floating point value"},
-      {"1\n4.7 k\n", "s.txt:2: '4.7 k' is not a valid floating point value"},
-      {"1\n2\r\n3\r\nx\r\n", "s.txt:4: 'x' is not a valid floating point value"},
-      {"0\n", "s.txt:1: '0' is not a positive resistance"},
-      {"1\n-0\n", "s.txt:2: '-0' is not a positive resistance"},
-      {"-4.7\n", "s.txt:1: '-4.7' is not a positive resistance"},
-      {"1e-50\n", "s.txt:1: '1e-50' is not a positive resistance"},
-      {"1e39\n", "s.txt:1: '1e39' does not fit a single-precision value"},
-      {"3.4028236e38\n", "s.txt:1: '3.4028236e38' does not fit a single-precision value"},
-      {"", "s.txt: no values"},
-      {"# only a comment\n\n   \n", "s.txt: no values"},
+      {"4,7\n", "s.txt:1: '4,7' is not a valid floating point value."},
+      {"# c\n\n1\nabc\n2\n", "s.txt:4: 'abc' is not a valid floating point value."},
+      {"1\n  # indented\n", "s.txt:2: '  # indented' is not a valid floating point value."},
+      {"1\n4.7 k\n", "s.txt:2: '4.7 k' is not a valid floating point value."},
+      {"1\n2\r\n3\r\nx\r\n", "s.txt:4: 'x' is not a valid floating point value."},
+      {"0\n", "s.txt:1: '0' is not a positive resistance."},
+      {"1\n-0\n", "s.txt:2: '-0' is not a positive resistance."},
+      {"-4.7\n", "s.txt:1: '-4.7' is not a positive resistance."},
+      {"1e-50\n", "s.txt:1: '1e-50' is not a positive resistance."},
+      {"1e39\n", "s.txt:1: '1e39' does not fit a single-precision value."},
+      {"3.4028236e38\n", "s.txt:1: '3.4028236e38' does not fit a single-precision value."},
+      {"", "s.txt: no values."},
+      {"# only a comment\n\n   \n", "s.txt: no values."},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageOf(c.text), c.message) << c.text;
 }
@@ -180,7 +182,133 @@ TEST(StockText, HoldsAtMostTwoThousandValuesRepeatsIncluded) {
   text += "\n# still fine\n";
   EXPECT_EQ(ParseStockText(text, "s.txt").values.size(), 2u);
   text += "3\n";
-  EXPECT_EQ(MessageOf(text), "s.txt:2004: more than 2000 values");
+  EXPECT_EQ(MessageOf(text), "s.txt:2004: more than 2000 values.");
+}
+
+TEST(StockText, ReadsValuesWithALetterAsTheirExactDecimalInOhms) {
+  const struct { const char* text; std::vector<float> values; } cases[] = {
+      {"4k7\n470R\nR47\n2M2\n1K5\n", {0.47f, 470.0f, 1500.0f, 4700.0f, 2200000.0f}},
+      {"4.7k\n10M\n100k\n0R1\n4R7\n", {0.1f, 4.7f, 4700.0f, 100000.0f, 10000000.0f}},
+      // The same value written both ways is one value.
+      {"4k7\n4700\n4.7k\n 4K7 \r\n", {4700.0f}},
+      // Seven significant figures in mega-ohms: one rounding of the exact
+      // 1234567.1, not of 1.2345671 first and then of the product.
+      {"1M2345671\n", {1234567.1f}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseStockText(c.text, "drawer.txt").values, c.values) << c.text;
+}
+
+// Each letter value is the single nearest its decimal value in ohms; strtof
+// of the same decimal with its exponent rounds correctly too, and is
+// written independently of the reader.
+TEST(StockText, RoundsEveryLetterValueOnceToTheNearestSingle) {
+  std::mt19937 random(47);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 9), unit(0, 2);
+  constexpr const char* letters[] = {"R", "k", "M"};
+  constexpr const char* exponents[] = {"", "e3", "e6"};
+  std::string text;
+  std::vector<float> expected;
+  for (int k = 0; k < 1500; ++k) {
+    std::string whole = std::to_string(1 + digit(random)), fraction;
+    for (int n = length(random); n > 0; --n) fraction += static_cast<char>('0' + digit(random));
+    const int u = unit(random);
+    text += whole + letters[u] + fraction + "\n";
+    expected.push_back(std::strtof((whole + "." + fraction + exponents[u]).c_str(), nullptr));
+  }
+  std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  EXPECT_EQ(ParseStockText(text, "s.txt").values, expected);
+}
+
+TEST(StockText, RefusesLettersThatWouldBeAGuessAndLinesWithNul) {
+  const std::string letters = "; the letters are R or r for ohm, k or K for kilo-ohm, M for mega-ohm.";
+  const struct { std::string text; std::string message; } cases[] = {
+      {"1\n4m7\n", "s.txt:2: '4m7' has a lowercase m, which may mean milli or mega" + letters},
+      {"1G\n", "s.txt:1: '1G' has the unknown letter G" + letters},
+      {"4k7.1\n", "s.txt:1: '4k7.1' has a decimal separator besides the letter that stands in its place" + letters},
+      {"k\n", "s.txt:1: 'k' is a letter without a number" + letters},
+      {"1e3k\n", "s.txt:1: '1e3k' has both an exponent and a letter" + letters},
+      // A file reads '.' whatever the locale, with a letter too.
+      {"4,7k\n", "s.txt:1: '4,7k' is not a valid floating point value."},
+      {"-4k7\n", "s.txt:1: '-4k7' is not a positive resistance."},
+      {"0R0\n", "s.txt:1: '0R0' is not a positive resistance."},
+      {"0R" + std::string(60, '0') + "1\n", "s.txt:1: '0R" + std::string(60, '0') + "1' is not a positive resistance."},
+      {"1" + std::string(40, '0') + "M\n", "s.txt:1: '1" + std::string(40, '0') + "M' does not fit a single-precision value."},
+      {"1" + std::string(5000, '0') + "k\n",
+       "s.txt:1: '1" + std::string(5000, '0') + "k' does not fit a single-precision value."},
+      // Today's reader would stop at the NUL and take 4.7.
+      {"1\n4.7\0junk\n"s, "s.txt:2: the line holds a NUL byte (files in UTF-16 are not read)."},
+      {"\0\n"s, "s.txt:1: the line holds a NUL byte (files in UTF-16 are not read)."},
+      {"#\0\n1\n"s, "s.txt:1: the line holds a NUL byte (files in UTF-16 are not read)."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageOf(c.text), c.message) << c.text;
+}
+
+std::string Utf16(std::string_view text, bool bigEndian) {
+  std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : text) {
+    if (bigEndian) wide += '\0';
+    wide += c;
+    if (!bigEndian) wide += '\0';
+  }
+  return wide;
+}
+
+TEST(StockText, NeverReadsAFileInUtf16AsNumbers) {
+  for (const bool bigEndian : {false, true}) {
+    for (const char* text : {"4.7\n10\n", "# drawer\n4.7\r\n", "470\n"}) {
+      try {
+        const Stock stock = ParseStockText(Utf16(text, bigEndian), "wide.txt");
+        ADD_FAILURE() << text << " was read as " << stock.values.size() << " values";
+      } catch (const EStockError& e) {
+        ASSERT_FALSE(e.Lines().empty());
+        for (const std::string& line : e.Lines())
+          EXPECT_TRUE(line.ends_with(": the line holds a NUL byte (files in UTF-16 are not read).")) << line;
+      }
+    }
+  }
+}
+
+TEST(StockText, TellsEveryBadLineUpToTwentyThenHowManyMore) {
+  std::string text = "1\n";
+  std::vector<std::string> expected;
+  for (int k = 0; k < 3; ++k) {
+    text += "x" + std::to_string(k) + "\n";
+    expected.push_back("s.txt:" + std::to_string(k + 2) + ": 'x" + std::to_string(k) +
+                       "' is not a valid floating point value.");
+  }
+  const auto linesOf = [](const std::string& t) {
+    try {
+      (void)ParseStockText(t, "s.txt");
+    } catch (const EStockError& e) {
+      EXPECT_EQ(e.Message(), [&] {
+        std::string joined;
+        for (const std::string& line : e.Lines()) joined += (joined.empty() ? "" : "\n") + line;
+        return joined;
+      }());
+      return e.Lines();
+    }
+    return std::vector<std::string>{"(accepted)"};
+  };
+  EXPECT_EQ(linesOf(text), expected);
+  for (const std::size_t bad : {std::size_t{20}, std::size_t{21}, std::size_t{25}, std::size_t{1500}}) {
+    std::string many = "# many\n";
+    for (std::size_t k = 0; k < bad; ++k) many += k % 2 == 0 ? "0\n" : "4m7\n";
+    many += "10\n";
+    const std::vector<std::string> lines = linesOf(many);
+    ASSERT_EQ(lines.size(), std::min(bad, MaxStockErrorsShown) + (bad > MaxStockErrorsShown ? 1 : 0)) << bad;
+    EXPECT_EQ(lines.front(), "s.txt:2: '0' is not a positive resistance.");
+    EXPECT_TRUE(lines[19].starts_with("s.txt:21: '4m7' has a lowercase m")) << lines[19];
+    if (bad > MaxStockErrorsShown) {
+      EXPECT_EQ(lines.back(), "s.txt: " + std::to_string(bad - 20) + (bad == 21 ? " more bad line." : " more bad lines."));
+    }
+  }
+  // Too many values and bad lines after them are all told.
+  std::string full;
+  for (int k = 0; k < 2001; ++k) full += "1\n";
+  full += "y\n";
+  EXPECT_EQ(linesOf(full), (std::vector<std::string>{"s.txt:2001: more than 2000 values.",
+                                                     "s.txt:2002: 'y' is not a valid floating point value."}));
 }
 
 class StockFile : public ::testing::Test {
@@ -222,10 +350,10 @@ TEST_F(StockFile, ReadsTheFileAsItsText) {
 
 TEST_F(StockFile, FailuresNameTheFile) {
   const std::string bad = Write("bad.txt", "1\n2\nx\n");
-  EXPECT_EQ(ReadMessage(bad), bad + ":3: 'x' is not a valid floating point value");
-  EXPECT_EQ(ReadMessage(dir_ + "/missing.txt"), dir_ + "/missing.txt: No such file or directory");
-  EXPECT_EQ(ReadMessage(dir_), dir_ + ": Is a directory");
-  EXPECT_EQ(ReadMessage("/dev/zero"), "/dev/zero: larger than 1048576 bytes");
+  EXPECT_EQ(ReadMessage(bad), bad + ":3: 'x' is not a valid floating point value.");
+  EXPECT_EQ(ReadMessage(dir_ + "/missing.txt"), dir_ + "/missing.txt: No such file or directory.");
+  EXPECT_EQ(ReadMessage(dir_), dir_ + ": Is a directory.");
+  EXPECT_EQ(ReadMessage("/dev/zero"), "/dev/zero: larger than 1048576 bytes.");
 }
 
 TEST_F(StockFile, SeriesNamesWinOverFilesOfTheSameName) {
@@ -234,8 +362,47 @@ TEST_F(StockFile, SeriesNamesWinOverFilesOfTheSameName) {
     (void)LoadStock("e6");
     ADD_FAILURE() << "a missing file was accepted";
   } catch (const EStockError& e) {
-    EXPECT_EQ(e.Message(), "e6: No such file or directory");
+    EXPECT_EQ(e.Message(), "e6: No such file or directory, and not a series: E3, E6, E12, E24, E48, E96 or E192.");
   }
+}
+
+TEST_F(StockFile, NamesTheSeriesWhenNoFileHasTheName) {
+  const std::string hint = ", and not a series: E3, E6, E12, E24, E48, E96 or E192.";
+  for (const std::string name : {"e24", "E 24", "E25"}) {
+    try {
+      (void)LoadStock(name);
+      ADD_FAILURE() << name << " was accepted";
+    } catch (const EStockError& e) {
+      EXPECT_EQ(e.Message(), name + ": No such file or directory" + hint);
+    }
+  }
+  // A path is meant as a file, and a file that is there as well.
+  const std::string path = dir_ + "/e24";
+  try {
+    (void)LoadStock(path);
+    ADD_FAILURE() << path << " was accepted";
+  } catch (const EStockError& e) {
+    EXPECT_EQ(e.Message(), path + ": No such file or directory.");
+  }
+  EXPECT_EQ(ReadMessage(Write("e24", "E24\n")), dir_ + "/e24:1: 'E24' is not a valid floating point value.");
+}
+
+TEST_F(StockFile, ReadsAStockFromAnOpenStream) {
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  std::fputs("# from a pipe\n4k7\n330\n", stream);
+  std::rewind(stream);
+  EXPECT_EQ(ReadStockStream(stream, "(standard input)").values, (std::vector<float>{330.0f, 4700.0f}));
+  std::rewind(stream);
+  std::fputs("x", stream);
+  std::rewind(stream);
+  try {
+    (void)ReadStockStream(stream, "(standard input)");
+    ADD_FAILURE() << "a bad line was accepted";
+  } catch (const EStockError& e) {
+    EXPECT_EQ(e.Message(), "(standard input):1: 'x from a pipe' is not a valid floating point value.");
+  }
+  std::fclose(stream);
 }
 
 TEST(FormatShortest, WritesTheShortestDecimalPlainlyOrWithAnExponent) {
@@ -307,8 +474,8 @@ TEST(FormatShortest, ReadsBackToTheSameSingle) {
 TEST(StockText, ReadsWindowsLineEndsOnBlankAndCommentLines) {
   EXPECT_EQ(ParseStockText("1\r\n\r\n#c\r\n \t\r\n2\r\n", "s.txt").values, (std::vector<float>{1.0f, 2.0f}));
   const struct { const char* text; const char* message; } cases[] = {
-      {"1\r\n\r\n#c\r\n \t\r\nx\r\n", "s.txt:5: 'x' is not a valid floating point value"},
-      {"\r\n#c\r\n \t\r\n", "s.txt: no values"},
+      {"1\r\n\r\n#c\r\n \t\r\nx\r\n", "s.txt:5: 'x' is not a valid floating point value."},
+      {"\r\n#c\r\n \t\r\n", "s.txt: no values."},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageOf(c.text), c.message) << c.text;
 }
@@ -325,7 +492,7 @@ TEST_F(StockFile, TakesAMebibyteAndRefusesOneByteMore) {
   const std::string fits = Write("fits.txt", text(limit));
   const std::string over = Write("over.txt", text(limit + 1));
   EXPECT_EQ(ReadStockFile(fits).values, (std::vector<float>{1.0f, 2.0f}));
-  EXPECT_EQ(ReadMessage(over), over + ": larger than 1048576 bytes");
+  EXPECT_EQ(ReadMessage(over), over + ": larger than 1048576 bytes.");
 }
 
 }  // namespace

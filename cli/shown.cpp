@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shown.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstring>
+
+namespace seriove::cli {
+
+namespace {
+
+// The length of the well-formed UTF-8 character at the start of `text`
+// (its first byte at least 0x80), or 0 when there is none: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+std::size_t Utf8Length(std::string_view text) {
+  const auto at = [&text](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+  const auto continuation = [](unsigned byte, unsigned low = 0x80, unsigned high = 0xBF) {
+    return byte >= low && byte <= high;
+  };
+  const unsigned lead = at(0);
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(at(1)) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    return continuation(at(1), low, high) && continuation(at(2)) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    return continuation(at(1), low, high) && continuation(at(2)) && continuation(at(3)) ? 4 : 0;
+  }
+  return 0;
+}
+
+// Calls write(piece) for the pieces of the shown text in order.
+template <class Write>
+void Show(std::string_view text, bool tabsAsSpaces, ShownCharset charset, Write write) {
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  const auto replace = [&](std::size_t length, std::string_view by) {
+    write(text.substr(runStart, i - runStart));
+    write(by);
+    i += length;
+    runStart = i;
+  };
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      ++i;
+    } else if (byte == '\t') {
+      if (tabsAsSpaces) replace(1, " ");
+      else ++i;
+    } else if (byte < 0x80) {
+      replace(1, "?");
+    } else if (charset == ShownCharset::SingleByte) {
+      if (byte <= 0x9F) replace(1, "?");
+      else ++i;
+    } else {
+      const std::size_t length = Utf8Length(text.substr(i));
+      // U+0080 to U+009F are C2 80 to C2 9F: one character, one '?'.
+      if (length == 0) replace(1, "?");
+      else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) replace(2, "?");
+      else i += length;
+    }
+  }
+  write(text.substr(runStart));
+}
+
+}  // namespace
+
+ShownCharset ReadShownCharset() {
+  // A locale object of its own, as for the decimal separator: the process's
+  // locale is left as it is.
+  const locale_t ctype = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (ctype == static_cast<locale_t>(nullptr)) return ShownCharset::SingleByte;
+  const char* codeset = nl_langinfo_l(CODESET, ctype);
+  const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  freelocale(ctype);
+  return utf8 ? ShownCharset::Utf8 : ShownCharset::SingleByte;
+}
+
+ShownCharset TerminalCharset() {
+  static const ShownCharset charset = ReadShownCharset();
+  return charset;
+}
+
+void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces, ShownCharset charset) {
+  Show(text, tabsAsSpaces, charset, [stream](std::string_view piece) {
+    if (!piece.empty()) std::fwrite(piece.data(), 1, piece.size(), stream);
+  });
+}
+
+void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces) {
+  WriteShown(stream, text, tabsAsSpaces, TerminalCharset());
+}
+
+std::string ShownText(std::string_view text, bool tabsAsSpaces, ShownCharset charset) {
+  std::string shown;
+  shown.reserve(text.size());
+  Show(text, tabsAsSpaces, charset, [&shown](std::string_view piece) { shown.append(piece); });
+  return shown;
+}
+
+}  // namespace seriove::cli
