@@ -16,13 +16,12 @@ seriove_add_test(window_theme_test
   LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 60)
 
-# Switches accessibility on through Qt's platform interface, which a desktop
-# leaves to the screen reader's bus; hence Qt's private headers
-# (Qt6::GuiPrivate comes with Qt6::Gui when they are installed).
 seriove_add_test(window_access_test
   SOURCES window_access_test.cpp window_fixture.h
-  LIBS seriove_app Qt6::Test Qt6::GuiPrivate
+  LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
+target_compile_definitions(window_access_test PRIVATE
+  SERIOVE_MANUAL_PAGE="${PROJECT_SOURCE_DIR}/app/seriove.1")
 
 # The layout at the design resolution and at 120 and 144 pixels per inch.
 foreach(dpi 96 120 144)
