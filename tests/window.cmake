@@ -52,3 +52,14 @@ target_compile_definitions(app_test PRIVATE
   SERIOVE_DESKTOP_ENTRY="${PROJECT_SOURCE_DIR}/resources/cz.seriove.Seriove.desktop"
   SERIOVE_PROGRAM_NAME="$<TARGET_FILE_NAME:seriove>"
   SERIOVE_ICON_DIR="${PROJECT_SOURCE_DIR}/resources/icons")
+
+# What a screen reader receives from the real program, on the AT-SPI bus of
+# a private desktop (Xvfb, dbus-daemon, at-spi2-core) that each test starts.
+find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
+seriove_add_test(window_bus_test
+  SOURCES window_bus_test.cpp
+  LIBS Qt6::DBus
+  PROPERTIES TIMEOUT 120)
+set_target_properties(window_bus_test PROPERTIES AUTOMOC ON)
+target_compile_definitions(window_bus_test PRIVATE SERIOVE_PROGRAM="$<TARGET_FILE:seriove>")
+add_dependencies(window_bus_test seriove)
