@@ -61,5 +61,6 @@ seriove_add_test(window_bus_test
   LIBS Qt6::DBus
   PROPERTIES TIMEOUT 120)
 set_target_properties(window_bus_test PROPERTIES AUTOMOC ON)
-target_compile_definitions(window_bus_test PRIVATE SERIOVE_PROGRAM="$<TARGET_FILE:seriove>")
+target_compile_definitions(window_bus_test PRIVATE SERIOVE_PROGRAM="$<TARGET_FILE:seriove>"
+  SERIOVE_FOCUS_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/window_focus.py")
 add_dependencies(window_bus_test seriove)

@@ -67,6 +67,9 @@ class ProgramOnPrivateDesktop : public QObject {
 
  public:
   ~ProgramOnPrivateDesktop() override {
+    a11y.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("seriove-a11y"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("seriove-session"));
     // The program first, then what it talks to; each ends its own children.
     for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
       (*it)->terminate();
@@ -100,7 +103,8 @@ class ProgramOnPrivateDesktop : public QObject {
                    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                    "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                   "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/></policy>\n"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
                    "</busconfig>\n")
                    .arg(dir.path())
                    .toUtf8());
@@ -172,6 +176,22 @@ class ProgramOnPrivateDesktop : public QObject {
     return std::nullopt;
   }
 
+  // The program's top-level window with this title.
+  std::optional<Object> WaitForWindow(const QString& title) {
+    std::optional<Object> found;
+    WaitFor(
+        [&] {
+          if (const std::optional<Object> application = FindApplication()) {
+            for (const Object& window : Children(*application)) {
+              if (Property(window, QStringLiteral("Name")) == title) found = window;
+            }
+          }
+          return found.has_value();
+        },
+        10000);
+    return found;
+  }
+
   // The first object under the application with this role name and name.
   std::optional<Object> Find(const QString& role, const QString& name) {
     const std::optional<Object> application = FindApplication();
@@ -184,6 +204,22 @@ class ProgramOnPrivateDesktop : public QObject {
       for (const Object& child : Children(object)) pending.push_back(child);
     }
     return std::nullopt;
+  }
+
+  // The tree under the application, one line per object, for messages.
+  std::string Dump() {
+    std::string out;
+    const std::optional<Object> application = FindApplication();
+    if (!application) return "no application";
+    std::vector<std::pair<Object, int>> pending{{*application, 0}};
+    while (!pending.empty()) {
+      const auto [object, depth] = pending.back();
+      pending.pop_back();
+      out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + RoleName(object).toStdString() + " '" +
+             Property(object, QStringLiteral("Name")).toStdString() + "'\n";
+      for (const Object& child : Children(object)) pending.push_back({child, depth + 1});
+    }
+    return out;
   }
 
   std::optional<Object> WaitForObject(const QString& role, const QString& name, int milliseconds = 10000) {
@@ -224,11 +260,11 @@ class ProgramOnPrivateDesktop : public QObject {
     return a11y->call(call).type() == QDBusMessage::ReplyMessage;
   }
 
-  bool GrabFocus(const Object& object) {
-    return a11y->call(QDBusMessage::createMethodCall(object.service, object.path,
-                                                     QStringLiteral("org.a11y.atspi.Component"),
-                                                     QStringLiteral("GrabFocus")))
-               .type() == QDBusMessage::ReplyMessage;
+  bool FocusWindow(const QString& title) {
+    QProcess focus;
+    focus.setProcessEnvironment(environment);
+    focus.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SERIOVE_FOCUS_SCRIPT), title});
+    return focus.waitForFinished(30000) && focus.exitStatus() == QProcess::NormalExit && focus.exitCode() == 0;
   }
 
   QString RoleName(const Object& object) {
@@ -376,11 +412,9 @@ class BusTest : public ::testing::Test {
 TEST_F(BusTest, TheUnitKeysAreHeardWhenTheWindowOpens) {
   if (HasFatalFailure()) return;
   // A window manager activates the new window; this desktop has none, so
-  // the window is given the focus as a reader's "focus" command gives it.
-  const std::optional<Object> frame =
-      desktop->WaitForObject(QStringLiteral("frame"), QStringLiteral("seriove spojeni R1+R2"));
-  ASSERT_TRUE(frame.has_value());
-  ASSERT_TRUE(desktop->GrabFocus(*frame));
+  // the window is given the X input focus as a window manager gives it.
+  ASSERT_TRUE(desktop->WaitForWindow(QStringLiteral("seriove spojeni R1+R2")).has_value()) << desktop->Dump();
+  ASSERT_TRUE(desktop->FocusWindow(QStringLiteral("seriove spojeni R1+R2")));
   bool hintHeard = false;
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -423,7 +457,9 @@ TEST_F(BusTest, NothingThatCouldPassForAnAnswerIsHeardAfterAnErrorBox) {
   for (const Heard& h : desktop->Collect(2000)) {
     const QString all = h.data + QLatin1Char('|') + h.name + QLatin1Char('|') + h.description;
     EXPECT_FALSE(ProgramOnPrivateDesktop::IsNotificationShown(h)) << all.toStdString();
-    EXPECT_FALSE(all.contains(QLatin1String("R1 ="))) << h.kind.toStdString() << " " << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("R1 ="))) << h.kind.toStdString() << " " << h.detail.toStdString()
+                                                      << " " << h.detail1 << " " << h.role.toStdString() << " "
+                                                      << all.toStdString();
   }
   // Still listening: the next good press is heard.
   Press(QStringLiteral("4.7"), nullptr);

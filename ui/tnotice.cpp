@@ -24,7 +24,9 @@ void TNotice::Announce(const QString& text, int hideAfterMs) {
 }
 
 void TNotice::Withdraw() {
+  // Emptied first: a reader that looks at the notice later finds nothing.
   hideTimer.stop();
+  setText(QString());
   hide();
 }
 
