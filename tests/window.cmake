@@ -41,8 +41,9 @@ seriove_add_test(app_startup_test
   LIBS Qt6::Core
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
 target_compile_definitions(app_startup_test PRIVATE
-  SERIOVE_HARNESS="$<TARGET_FILE:app_startup_harness>")
-add_dependencies(app_startup_test app_startup_harness)
+  SERIOVE_HARNESS="$<TARGET_FILE:app_startup_harness>"
+  SERIOVE_PROGRAM="$<TARGET_FILE:seriove>")
+add_dependencies(app_startup_test app_startup_harness seriove)
 
 seriove_add_test(app_test
   SOURCES app_test.cpp window_fixture.h
