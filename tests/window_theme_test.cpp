@@ -105,6 +105,10 @@ constexpr std::array<const char*, 3> Styles = {"Fusion", "Windows", "Adwaita-Dar
 
 using StyleAndTheme = std::tuple<const char*, Theme>;
 
+void PrintTo(const StyleAndTheme& param, std::ostream* out) {
+  *out << std::get<0>(param) << ", " << ThemeName(std::get<1>(param));
+}
+
 class ThemeTest : public WindowTest, public ::testing::WithParamInterface<StyleAndTheme> {
  protected:
   void SetUp() override {
