@@ -100,16 +100,19 @@ TEST_F(WindowTest, AccessKeysDoNothingWhileAnErrorBoxIsUp) {
 // window_bus_test sees the event on the bus.
 class AccessibilityListener : public QObject {
  public:
-  explicit AccessibilityListener(QWidget* window) {
-    for (TNotice* notice : window->findChildren<TNotice*>()) notice->installEventFilter(this);
-  }
+  // Every notice of `window`, also those it makes later.
+  explicit AccessibilityListener(QWidget* window) : window(window) { qApp->installEventFilter(this); }
+  ~AccessibilityListener() override { qApp->removeEventFilter(this); }
+  AccessibilityListener(const AccessibilityListener&) = delete;
+  AccessibilityListener& operator=(const AccessibilityListener&) = delete;
 
-  // "role: name" of every notice shown since the last call.
+  // The names of the notices shown since the last call.
   std::vector<QString> TakeNotifications() { return std::exchange(notifications, {}); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
+    auto* notice = event->type() == QEvent::Show ? qobject_cast<TNotice*>(watched) : nullptr;
+    if (notice != nullptr && notice->window() == window) {
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(watched);
       if (accessible != nullptr && accessible->role() == QAccessible::Notification) {
         notifications.push_back(accessible->text(QAccessible::Name));
@@ -121,6 +124,7 @@ class AccessibilityListener : public QObject {
   }
 
  private:
+  QWidget* window;
   std::vector<QString> notifications;
 };
 
@@ -135,6 +139,7 @@ class AnnouncementTest : public WindowTest {
 
   // Nothing of the results may stay readable between presses.
   void ExpectNoticeWithdrawn() const {
+    ASSERT_NE(form->ResultsNotice, nullptr);
     QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(form->ResultsNotice);
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->state().invisible);
@@ -164,6 +169,7 @@ TEST_F(AnnouncementTest, EveryPressIsAnnouncedEvenWithTheSameResults) {
     QTest::keyClick(form->BtnR1R2, Qt::Key_Space);
     EXPECT_EQ(listener->TakeNotifications(), std::vector<QString>{Spoken({"R1 = 1", "R2 = 4", "Chyba abs(R-(R1+R2)) = 0"})});
   }
+  ASSERT_NE(form->ResultsNotice, nullptr);
   QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(form->ResultsNotice);
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->role(), QAccessible::Notification);
@@ -530,7 +536,7 @@ TEST_F(WindowTest, ARefusedEditShowsANoteThatNamesTheLimitAndGoesAway) {
   form->EditR->selectAll();
   QGuiApplication::clipboard()->setText(QString(Max, QLatin1Char('1')));
   QTest::keyClick(form->EditR, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_FALSE(form->RefusedNote->isVisible()) << "an accepted edit shows nothing";
+  EXPECT_TRUE(form->RefusedNote == nullptr || !form->RefusedNote->isVisible()) << "an accepted edit shows nothing";
   QTest::keyClick(form->EditR, Qt::Key_1);
   ASSERT_EQ(form->EditR->text().size(), Max);
   ASSERT_TRUE(form->RefusedNote->isVisible());

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <array>
 
 #include "accessibility.h"
@@ -114,26 +113,10 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
   // not reach until one is checked.
   EditR->setAccessibleDescription(UnitKeysHint);
 
-  // Children of the form, not of the scrolled client, so they never count
-  // in its extent. The results notice has no size: it is only heard.
-  ResultsNotice = new TNotice(this);
-  ResultsNotice->setObjectName(QStringLiteral("ResultsNotice"));
-  ResultsNotice->resize(0, 0);
-  RefusedNote = new TNotice(this);
-  RefusedNote->setObjectName(QStringLiteral("RefusedNote"));
-  RefusedNote->setFrameStyle(QFrame::Box | QFrame::Plain);
-  RefusedNote->setMargin(2);
-  RefusedNote->setAutoFillBackground(true);
-  RefusedNote->setBackgroundRole(QPalette::ToolTipBase);
-  RefusedNote->setForegroundRole(QPalette::ToolTipText);
   connect(EditR, &TEdit::Refused, this, &TForm1::ShowRefusedNote);
-
   // Ctrl+C copies the results unless the edit box has a selection to copy:
-  // the shortcut serves the button and the units, the filter the edit box,
-  // which takes Ctrl+C for itself.
-  auto* copy = new QShortcut(QKeySequence::Copy, this);
-  copy->setContext(Qt::WindowShortcut);
-  connect(copy, &QShortcut::activated, this, &TForm1::CopyResults);
+  // keyPressEvent serves the button and the units, whose unused keys come up
+  // to the window, and the filter the edit box, which takes Ctrl+C itself.
   EditR->installEventFilter(this);
   // A value can be selected with the mouse and copied. A selectable label
   // lays its text out as a text document, which costs start-up time and
@@ -189,7 +172,7 @@ void TForm1::RGMeritkoClick() {
 void TForm1::BtnR1R2Click() {
   // A press that fails leaves the previous results in the labels; readers
   // must not hear them again as if they answered the new text.
-  ResultsNotice->Withdraw();
+  if (ResultsNotice != nullptr) ResultsNotice->Withdraw();
   const QByteArray text = EditR->text().toUtf8();
   TargetR = NarrowToSingle(
       ParseNumberText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
@@ -201,6 +184,14 @@ void TForm1::BtnR1R2Click() {
   SetCaption(LabelR2, QString::fromStdString(captions[1]));
   SetCaption(LabelChyba, QString::fromStdString(captions[2]));
   // The labels never take the focus, so a reader would not speak them.
+  if (ResultsNotice == nullptr) {
+    // A child of the form, not of the scrolled client, so it never counts in
+    // the client's extent; of no size, so it is only heard. Made at the first
+    // result, as nothing needs it before.
+    ResultsNotice = new TNotice(this);
+    ResultsNotice->setObjectName(QStringLiteral("ResultsNotice"));
+    ResultsNotice->resize(0, 0);
+  }
   ResultsNotice->Announce(ResultsText());
 }
 
@@ -216,6 +207,15 @@ QString TForm1::ResultLines() const {
 void TForm1::CopyResults() const { QGuiApplication::clipboard()->setText(ResultLines()); }
 
 void TForm1::ShowRefusedNote() {
+  if (RefusedNote == nullptr) {
+    RefusedNote = new TNotice(this);
+    RefusedNote->setObjectName(QStringLiteral("RefusedNote"));
+    RefusedNote->setFrameStyle(QFrame::Box | QFrame::Plain);
+    RefusedNote->setMargin(2);
+    RefusedNote->setAutoFillBackground(true);
+    RefusedNote->setBackgroundRole(QPalette::ToolTipBase);
+    RefusedNote->setForegroundRole(QPalette::ToolTipText);
+  }
   // Under the edit box, from the left edge of its caption: the column below
   // is empty down to the button.
   const QPoint below = EditR->mapTo(this, QPoint(0, EditR->height() + 4));
@@ -265,6 +265,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopyResults();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool TForm1::event(QEvent* event) {

@@ -53,14 +53,17 @@ class TForm1 : public QWidget {
   QLabel* LabelChyba = nullptr;
   QLabel* LabelR = nullptr;
   TRadioGroup* RGMeritko = nullptr;
-  // Heard by screen readers, never seen: the results after each press.
+  // Heard by screen readers, never seen: the results after each press that
+  // found a pair. Made at the first one.
   TNotice* ResultsNotice = nullptr;
   // Seen and heard for a few seconds after the edit box refused an edit.
+  // Made at the first refusal.
   TNotice* RefusedNote = nullptr;
   static constexpr int RefusedNoteMs = 5000;
 
  protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
