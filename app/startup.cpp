@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
+#include <QByteArray>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "decimalseparator.h"
 #include "errorguard.h"
@@ -21,6 +28,66 @@ template <class Function>
   return reinterpret_cast<const void*>(function);
 }
 
+// Qt ends the process with abort() (status 134) and several lines of its
+// own when it cannot reach any window system. While the application object
+// is made, its messages are held back: a fatal one becomes one plain line
+// and status 1, the others are passed on afterwards.
+class NoDisplayGuard {
+ public:
+  NoDisplayGuard(int argc, char** argv) {
+    const std::string path = argc > 0 && argv[0] != nullptr ? argv[0] : "seriove";
+    program = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    for (int i = 1; i + 1 < argc; ++i) {
+      if (std::string(argv[i]) == "-display" || std::string(argv[i]) == "--display") display = argv[i + 1];
+    }
+    if (display.empty()) display = qEnvironmentVariable("DISPLAY").toStdString();
+    instance = this;
+    previous = qInstallMessageHandler(&NoDisplayGuard::Hold);
+  }
+  ~NoDisplayGuard() {
+    qInstallMessageHandler(previous);
+    instance = nullptr;
+    for (const Held& message : held) {
+      const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+      if (previous != nullptr) {
+        previous(message.type, context, message.text);
+      } else {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(message.type, context, message.text)));
+      }
+    }
+  }
+  NoDisplayGuard(const NoDisplayGuard&) = delete;
+  NoDisplayGuard& operator=(const NoDisplayGuard&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+  };
+
+  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (instance == nullptr) return;
+    if (type == QtFatalMsg) {
+      if (instance->display.empty()) {
+        std::fprintf(stderr, "%s: no display to open: DISPLAY is not set\n", instance->program.c_str());
+      } else {
+        std::fprintf(stderr, "%s: cannot open display %s\n", instance->program.c_str(),
+                     instance->display.c_str());
+      }
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    instance->held.push_back({type, QByteArray(context.category != nullptr ? context.category : ""), text});
+  }
+
+  static inline NoDisplayGuard* instance = nullptr;
+  QtMessageHandler previous = nullptr;
+  std::string program;
+  std::string display;
+  std::vector<Held> held;
+};
+
 }  // namespace
 
 FormFactory DefaultFormFactory() {
@@ -29,9 +96,6 @@ FormFactory DefaultFormFactory() {
 
 void BindHandlers(TForm1& form) {
   BindHandler(form.BtnR1R2, &TButton::clicked, &form, &TForm1::BtnR1R2Click);
-  // Connected second, so it runs after the press, and after its error box
-  // has closed: the results are announced whether they changed or not.
-  BindHandler(form.BtnR1R2, &TButton::clicked, &form, &TForm1::AnnounceResults);
   BindHandler(form.RGMeritko, &TRadioGroup::Click, &form, &TForm1::RGMeritkoClick);
 }
 
@@ -55,6 +119,7 @@ int RunProgram(int& argc, char** argv, const FormFactory& makeForm) {
 
   std::unique_ptr<TApplication> application;
   try {
+    const NoDisplayGuard guard(argc, argv);
     application = std::make_unique<TApplication>(argc, argv);
   } catch (...) {
     return ReportStartupFailure(DescribeError(std::current_exception()), CodeOf(&RunProgram));

@@ -8,13 +8,14 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-base-private-dev  # Qt's AT-SPI bridge connection (ui/spokendescription.cpp, window_access_test)
+  adwaita-qt6        # window_theme_test draws the window in the Adwaita-Dark style
+  dbus-daemon at-spi2-core  # window_bus_test: a private session bus and the accessibility bus
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   locales
   fonts-dejavu-core  # the sans-serif face the window layout is measured with
-  xvfb python3-xlib  # scripts/bench-startup.sh and the package test
+  xvfb python3-xlib  # scripts/bench-startup.sh, the package test, window_bus_test
   mandoc             # the manual pages' lint test
   dpkg-dev file binutils lintian  # scripts/package.sh: cpack -G DEB and its check
 )

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -100,5 +101,42 @@ TEST(StartupFailure, OutOfMemoryInWindowCreationShowsTheBoxAndEndsWithOne) {
     EXPECT_EQ(run.Starting("exit"), QStringList{"1"});
   }
 }
+
+// Without a display the program says so in one line and ends with 1, not
+// with Qt's abort (134) and its several lines.
+struct NoDisplay {
+  const char* name;
+  const char* display;  // nullptr: DISPLAY unset
+  const char* platform;  // nullptr: Qt's default
+  const char* said;
+};
+
+void PrintTo(const NoDisplay& c, std::ostream* out) { *out << c.name; }
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplay> {};
+
+TEST_P(NoDisplayTest, EndsWithOneAndOnePlainLineNamingTheDisplay) {
+  const NoDisplay& c = GetParam();
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+  if (c.display != nullptr) environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+  if (c.platform != nullptr) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(SERIOVE_PROGRAM), {});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "no abort";
+  EXPECT_EQ(process.exitCode(), 1);
+  const QString error = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(error, QString::fromLatin1(c.said));
+  EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoDisplayTest,
+    ::testing::Values(NoDisplay{"Unset", nullptr, nullptr, "seriove: no display to open: DISPLAY is not set\n"},
+                      NoDisplay{"UnsetForX", nullptr, "xcb", "seriove: no display to open: DISPLAY is not set\n"},
+                      NoDisplay{"NoServer", ":64999", "xcb", "seriove: cannot open display :64999\n"}),
+    [](const ::testing::TestParamInfo<NoDisplay>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -35,10 +35,12 @@ class StagedInstall : public testing::Test {
     fs::remove_all(stage_, ignored);
   }
 
-  // Runs cmake --install for the prefix into the stage; returns its status.
-  int Install(const std::string& prefix) {
+  // Runs cmake --install for the prefix into the stage, of one component or
+  // of everything a plain install gets; returns its status.
+  int Install(const std::string& prefix, const std::string& component = {}) {
     const std::string command = "DESTDIR='" + stage_.string() + "' '" SERIOVE_CMAKE "' --install '" +
-                                SERIOVE_BUILD_DIR "' --prefix '" + prefix + "' > '" +
+                                SERIOVE_BUILD_DIR "' --prefix '" + prefix + "'" +
+                                (component.empty() ? "" : " --component '" + component + "'") + " >> '" +
                                 (stage_ / "install.log").string() + "' 2>&1";
     return std::system(command.c_str());
   }
@@ -83,8 +85,14 @@ TEST_F(StagedInstall, PutsEveryFileWhereGnuInstallDirsSays) {
   for (const char* name : {"README.md", "NEWS", "LICENSE"})
     EXPECT_EQ(ReadFile(doc / name), ReadFile(fs::path(SERIOVE_SOURCE_DIR) / name)) << name;
   EXPECT_EQ(ReadFile(doc / "copyright"), ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "packaging/copyright"));
+  // Debian's own files only with the package's "debian" component.
+  const fs::path overrides = usr / "share/lintian/overrides/seriove";
+  EXPECT_FALSE(fs::exists(doc / "changelog.Debian.gz"));
+  EXPECT_FALSE(fs::exists(overrides));
+  ASSERT_EQ(Install("/usr", "debian"), 0) << Log();
   EXPECT_EQ(Gunzip(doc / "changelog.Debian.gz"),
             ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "packaging/changelog"));
+  EXPECT_EQ(ReadFile(overrides), ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "packaging/lintian-overrides"));
 
   // The installed tool works from where it landed.
   const std::string version = (stage_ / "version.txt").string();

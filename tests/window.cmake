@@ -16,13 +16,12 @@ seriove_add_test(window_theme_test
   LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 60)
 
-# Switches accessibility on through Qt's platform interface, which a desktop
-# leaves to the screen reader's bus; hence Qt's private headers
-# (Qt6::GuiPrivate comes with Qt6::Gui when they are installed).
 seriove_add_test(window_access_test
   SOURCES window_access_test.cpp window_fixture.h
-  LIBS seriove_app Qt6::Test Qt6::GuiPrivate
+  LIBS seriove_app Qt6::Test
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
+target_compile_definitions(window_access_test PRIVATE
+  SERIOVE_MANUAL_PAGE="${PROJECT_SOURCE_DIR}/app/seriove.1")
 
 # The layout at the design resolution and at 120 and 144 pixels per inch.
 foreach(dpi 96 120 144)
@@ -42,8 +41,9 @@ seriove_add_test(app_startup_test
   LIBS Qt6::Core
   PROPERTIES ${SERIOVE_QT_TEST_ENV} TIMEOUT 120)
 target_compile_definitions(app_startup_test PRIVATE
-  SERIOVE_HARNESS="$<TARGET_FILE:app_startup_harness>")
-add_dependencies(app_startup_test app_startup_harness)
+  SERIOVE_HARNESS="$<TARGET_FILE:app_startup_harness>"
+  SERIOVE_PROGRAM="$<TARGET_FILE:seriove>")
+add_dependencies(app_startup_test app_startup_harness seriove)
 
 seriove_add_test(app_test
   SOURCES app_test.cpp window_fixture.h
@@ -53,3 +53,15 @@ target_compile_definitions(app_test PRIVATE
   SERIOVE_DESKTOP_ENTRY="${PROJECT_SOURCE_DIR}/resources/cz.seriove.Seriove.desktop"
   SERIOVE_PROGRAM_NAME="$<TARGET_FILE_NAME:seriove>"
   SERIOVE_ICON_DIR="${PROJECT_SOURCE_DIR}/resources/icons")
+
+# What a screen reader receives from the real program, on the AT-SPI bus of
+# a private desktop (Xvfb, dbus-daemon, at-spi2-core) that each test starts.
+find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
+seriove_add_test(window_bus_test
+  SOURCES window_bus_test.cpp
+  LIBS Qt6::DBus
+  PROPERTIES TIMEOUT 120)
+set_target_properties(window_bus_test PROPERTIES AUTOMOC ON)
+target_compile_definitions(window_bus_test PRIVATE SERIOVE_PROGRAM="$<TARGET_FILE:seriove>"
+  SERIOVE_FOCUS_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/window_focus.py")
+add_dependencies(window_bus_test seriove)

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window without a mouse, through a screen reader, and with texts far
-// longer than any number: access keys for the units, results announced as
-// the focused control's description, and the edit box's length limit.
+// longer than any number: access keys for the units, the hint for them, the
+// results announced through a notification, Ctrl+C, text queries over the
+// edit box's accessible interface, and the edit box's length limit.
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
+#include "tnotice.h"
 #include "window_fixture.h"
 
 namespace seriove::testing {
@@ -92,105 +94,314 @@ TEST_F(WindowTest, AccessKeysDoNothingWhileAnErrorBoxIsUp) {
 
 // ------------------------------------------------------------ screen readers
 
-// What the accessibility bridge is told: every change of a description, with
-// the description it then reads.
-class DescriptionListener {
+// Every notice of the window that appears, with what a reader then reads of
+// it. Qt's bridge turns a widget's show into the AT-SPI "showing" event;
+// here (offscreen, no bridge) the show itself is watched, and
+// window_bus_test sees the event on the bus.
+class AccessibilityListener : public QObject {
  public:
-  DescriptionListener() {
-    // Qt passes events to the handler only while accessibility is active,
-    // which on a desktop a screen reader's bus switches on.
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
-    previous = QAccessible::installUpdateHandler(&DescriptionListener::Handle);
-    instance = this;
-  }
-  ~DescriptionListener() {
-    QAccessible::installUpdateHandler(previous);
-    instance = nullptr;
-  }
-  DescriptionListener(const DescriptionListener&) = delete;
-  DescriptionListener& operator=(const DescriptionListener&) = delete;
+  // Every notice of `window`, also those it makes later.
+  explicit AccessibilityListener(QWidget* window) : window(window) { qApp->installEventFilter(this); }
+  ~AccessibilityListener() override { qApp->removeEventFilter(this); }
+  AccessibilityListener(const AccessibilityListener&) = delete;
+  AccessibilityListener& operator=(const AccessibilityListener&) = delete;
 
-  struct Heard {
-    QObject* object;
-    QString description;
-  };
-  std::vector<Heard> Take() { return std::exchange(heard, {}); }
+  // The names of the notices shown since the last call.
+  std::vector<QString> TakeNotifications() { return std::exchange(notifications, {}); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* notice = event->type() == QEvent::Show ? qobject_cast<TNotice*>(watched) : nullptr;
+    if (notice != nullptr && notice->window() == window) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(watched);
+      if (accessible != nullptr && accessible->role() == QAccessible::Notification) {
+        notifications.push_back(accessible->text(QAccessible::Name));
+      } else {
+        notifications.push_back(QStringLiteral("<not a notification>"));
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
 
  private:
-  static void Handle(QAccessibleEvent* event) {
-    if (instance == nullptr || event->type() != QAccessible::DescriptionChanged) return;
-    QAccessibleInterface* accessible = event->accessibleInterface();
-    instance->heard.push_back({event->object(), accessible != nullptr ? accessible->text(QAccessible::Description)
-                                                                       : QStringLiteral("<none>")});
-  }
-
-  static inline DescriptionListener* instance = nullptr;
-  QAccessible::UpdateHandler previous = nullptr;
-  std::vector<Heard> heard;
+  QWidget* window;
+  std::vector<QString> notifications;
 };
+
+QString Spoken(const std::array<QString, 3>& labels) { return labels[0] + "; " + labels[1] + "; " + labels[2]; }
 
 class AnnouncementTest : public WindowTest {
  protected:
-  // The last thing heard must be the results, on the control that has the
-  // focus, right after the description was emptied (a reader speaks only a
-  // description that differs from the one it heard last).
-  void ExpectAnnounced(QWidget* control, const std::array<QString, 3>& labels) {
-    const std::vector<DescriptionListener::Heard> heard = listener.Take();
-    ASSERT_GE(heard.size(), 2u);
-    const auto& last = heard.back();
-    const auto& before = heard[heard.size() - 2];
-    EXPECT_EQ(last.object, control);
-    EXPECT_EQ(before.object, control);
-    EXPECT_EQ(before.description, "");
-    EXPECT_EQ(last.description, labels[0] + "; " + labels[1] + "; " + labels[2]);
-    EXPECT_EQ(QApplication::focusWidget(), control);
+  void SetUp() override {
+    WindowTest::SetUp();
+    listener = std::make_unique<AccessibilityListener>(form.get());
   }
 
-  DescriptionListener listener;
+  // Nothing of the results may stay readable between presses.
+  void ExpectNoticeWithdrawn() const {
+    ASSERT_NE(form->ResultsNotice, nullptr);
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(form->ResultsNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->state().invisible);
+  }
+
+  std::unique_ptr<AccessibilityListener> listener;
 };
 
-TEST_F(AnnouncementTest, EveryPressIsAnnouncedOnTheFocusedButtonEvenWithTheSameResults) {
+TEST_F(AnnouncementTest, TheUnitKeysAreTheDescriptionOfTheControlFocusedAtStart) {
+  ASSERT_EQ(QApplication::focusWidget(), form->EditR);
+  QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->EditR);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->state().focused);
+  EXPECT_EQ(edit->text(QAccessible::Name), "R=");
+  const QString hint = edit->text(QAccessible::Description);
+  for (const char* key : {"Alt+O Ohm", "Alt+K kOhm", "Alt+M MOhm"}) {
+    EXPECT_TRUE(hint.contains(QLatin1String(key))) << hint.toStdString();
+  }
+  EXPECT_TRUE(listener->TakeNotifications().empty()) << "nothing to announce before a press";
+}
+
+TEST_F(AnnouncementTest, EveryPressIsAnnouncedEvenWithTheSameResults) {
   Type("4.7");
   QTest::keyClick(form->EditR, Qt::Key_Tab);
   for (int press = 0; press < 2; ++press) {
     SCOPED_TRACE(press);
     QTest::keyClick(form->BtnR1R2, Qt::Key_Space);
-    ExpectAnnounced(form->BtnR1R2, {"R1 = 1", "R2 = 4", "Chyba abs(R-(R1+R2)) = 0"});
+    EXPECT_EQ(listener->TakeNotifications(), std::vector<QString>{Spoken({"R1 = 1", "R2 = 4", "Chyba abs(R-(R1+R2)) = 0"})});
   }
+  ASSERT_NE(form->ResultsNotice, nullptr);
+  QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(form->ResultsNotice);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->role(), QAccessible::Notification);
+  EXPECT_FALSE(notice->state().invisible);
+  EXPECT_EQ(form->ResultsNotice->size(), QSize(0, 0)) << "heard, never seen";
 }
 
-TEST_F(AnnouncementTest, AFailedPressAnnouncesTheUnchangedLabelsOnceTheBoxHasClosed) {
+TEST_F(AnnouncementTest, AFailedPressAnnouncesNothingAndLeavesNoResultsToRead) {
   Type("4.7");
   ClickUnit("kOhm");
   Press();
-  ExpectAnnounced(form->BtnR1R2, {"R1 = 4600", "R2 = 100", "Chyba abs(R-(R1+R2)) = 0"});
-  Type("abc");
-  QTest::keyClick(form->EditR, Qt::Key_Tab);
-  QTest::keyClick(form->BtnR1R2, Qt::Key_Space);
-  ASSERT_EQ(watcher.Take().size(), 1u);
-  WaitForFocusOn(form->BtnR1R2);
-  QTest::qWait(20);
-  ExpectAnnounced(form->BtnR1R2, {"R1 = 4600", "R2 = 100", "Chyba abs(R-(R1+R2)) = 0"});
+  EXPECT_EQ(listener->TakeNotifications(), std::vector<QString>{Spoken({"R1 = 4600", "R2 = 100", "Chyba abs(R-(R1+R2)) = 0"})});
+  for (const char* text : {"abc", "1e39"}) {
+    SCOPED_TRACE(text);
+    Type(text);
+    QTest::keyClick(form->EditR, Qt::Key_Tab);
+    QTest::keyClick(form->BtnR1R2, Qt::Key_Space);
+    ASSERT_EQ(watcher.Take().size(), 1u);
+    WaitForFocusOn(form->BtnR1R2);
+    QTest::qWait(20);
+    EXPECT_TRUE(listener->TakeNotifications().empty());
+    ExpectNoticeWithdrawn();
+  }
+  EXPECT_EQ(form->EditR->accessibleDescription(), TForm1::UnitKeysHint) << "no description carries a result";
+  EXPECT_EQ(form->BtnR1R2->accessibleDescription(), "");
 }
 
-TEST_F(AnnouncementTest, APressFromTheReaderIsAnnouncedWhereTheFocusIs) {
+TEST_F(AnnouncementTest, APressFromTheReaderIsAnnounced) {
   Type("1000");
   QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form->BtnR1R2);
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->actionInterface(), nullptr);
   button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(QTest::qWaitFor([this] { return Labels()[0] == "R1 = 800"; }, 2000));
-  ExpectAnnounced(form->EditR, {"R1 = 800", "R2 = 200", "Chyba abs(R-(R1+R2)) = 0"});
+  EXPECT_EQ(listener->TakeNotifications(), std::vector<QString>{Spoken({"R1 = 800", "R2 = 200", "Chyba abs(R-(R1+R2)) = 0"})});
 }
 
-TEST_F(AnnouncementTest, TheResultsLeaveTheDescriptionWhenTheFocusMovesOn) {
+TEST_F(AnnouncementTest, TheResultsNeverBecomeADescription) {
   form->BtnR1R2->setAccessibleDescription(QStringLiteral("searches the pair"));
   QTest::keyClick(form->EditR, Qt::Key_Tab);
   QTest::keyClick(form->BtnR1R2, Qt::Key_Space);
-  EXPECT_TRUE(form->BtnR1R2->accessibleDescription().startsWith("R1 = 1; "));
+  EXPECT_EQ(form->BtnR1R2->accessibleDescription(), "searches the pair");
+  EXPECT_EQ(form->EditR->accessibleDescription(), TForm1::UnitKeysHint);
   QTest::keyClick(form->BtnR1R2, Qt::Key_Tab);
   EXPECT_EQ(form->BtnR1R2->accessibleDescription(), "searches the pair");
-  EXPECT_EQ(form->EditR->accessibleDescription(), "");
+  EXPECT_EQ(form->EditR->accessibleDescription(), TForm1::UnitKeysHint);
+}
+
+// ------------------------------------------------------------------ Ctrl+C
+
+TEST_F(WindowTest, CtrlCCopiesTheThreeResultLinesWhenTheEditBoxHasNoSelection) {
+  Type("4.7");
+  ClickUnit("kOhm");
+  Press();
+  const QString lines = "R1 = 4600\nR2 = 100\nChyba abs(R-(R1+R2)) = 0";
+  struct From {
+    const char* name;
+    std::function<QWidget*()> focus;
+  };
+  const From places[] = {
+      {"the edit box, caret at the end",
+       [this] {
+         form->EditR->setFocus(Qt::MouseFocusReason);
+         form->EditR->end(false);
+         return form->EditR;
+       }},
+      {"the button",
+       [this] {
+         form->BtnR1R2->setFocus(Qt::TabFocusReason);
+         return form->BtnR1R2;
+       }},
+      {"the checked unit",
+       [this] {
+         Unit("kOhm")->setFocus(Qt::TabFocusReason);
+         return static_cast<QWidget*>(Unit("kOhm"));
+       }},
+  };
+  for (const From& place : places) {
+    SCOPED_TRACE(place.name);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QWidget* focused = place.focus();
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines);
+    EXPECT_EQ(form->EditR->text(), "4.7");
+  }
+}
+
+TEST_F(WindowTest, CtrlCCopiesTheEditBoxSelectionWhenThereIsOne) {
+  Type("4.7");
+  Press();
+  form->EditR->setFocus(Qt::MouseFocusReason);
+  form->EditR->setSelection(1, 2);
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::keyClick(form->EditR, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ".7");
+}
+
+TEST_F(WindowTest, CtrlCBeforeAnyPressCopiesTheEmptyLabels) {
+  form->BtnR1R2->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form->BtnR1R2, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "R1=0\nR2=0\nChyba=0");
+}
+
+// ------------------------------------------------- text queries by a reader
+
+struct Boundary {
+  QAccessible::TextBoundaryType type;
+  const char* name;
+};
+
+void PrintTo(const Boundary& boundary, std::ostream* out) { *out << boundary.name; }
+
+class TextQueryTest : public WindowTest, public ::testing::WithParamInterface<Boundary> {
+ protected:
+  [[nodiscard]] QAccessibleTextInterface* Text() const {
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->EditR);
+    return edit != nullptr ? edit->textInterface() : nullptr;
+  }
+};
+
+// Qt 6.4's own line edit interface never returns for a word at the end of
+// the text; the box's must answer every query quickly, at its longest too.
+TEST_P(TextQueryTest, EveryOffsetIsAnsweredWithinASecondAtTheLongestText) {
+  const QAccessible::TextBoundaryType type = GetParam().type;
+  const int length = 1048576;
+  QString text(length, QLatin1Char('7'));
+  for (int i = 100; i < length; i += 100000) text[i] = QLatin1Char(i % 200000 == 100 ? ' ' : '.');
+  form->EditR->setText(text);
+  ASSERT_EQ(form->EditR->text().size(), length);
+  QAccessibleTextInterface* textInterface = Text();
+  ASSERT_NE(textInterface, nullptr);
+  EXPECT_EQ(textInterface->characterCount(), length);
+  for (const int offset : {0, 1, 99, 100, 101, length / 2, length - 1, length}) {
+    SCOPED_TRACE(offset);
+    QElapsedTimer clock;
+    clock.start();
+    int start = -7;
+    int end = -7;
+    const QString at = textInterface->textAtOffset(offset, type, &start, &end);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LE(0, start);
+    EXPECT_LE(start, end);
+    EXPECT_LE(end, length);
+    EXPECT_EQ(at, text.mid(start, end - start));
+    if (offset < length) {
+      EXPECT_LE(start, offset);
+      EXPECT_LT(offset, end) << "the piece holds the offset";
+    }
+    clock.restart();
+    const QString before = textInterface->textBeforeOffset(offset, type, &start, &end);
+    EXPECT_LT(clock.elapsed(), 1000);
+    if (start >= 0) {
+      EXPECT_EQ(before, text.mid(start, end - start));
+    }
+    clock.restart();
+    const QString after = textInterface->textAfterOffset(offset, type, &start, &end);
+    EXPECT_LT(clock.elapsed(), 1000);
+    if (start >= 0) {
+      EXPECT_EQ(after, text.mid(start, end - start));
+    }
+  }
+}
+
+TEST_P(TextQueryTest, PiecesOfAShortTextFollowOneAnother) {
+  const QAccessible::TextBoundaryType type = GetParam().type;
+  const QString text = QStringLiteral("4.7 kOhm. Then 100");
+  form->EditR->setText(text);
+  QAccessibleTextInterface* textInterface = Text();
+  ASSERT_NE(textInterface, nullptr);
+  // Walking from piece to piece covers the whole text exactly once.
+  QString joined;
+  int offset = 0;
+  int start = 0;
+  int end = 0;
+  joined += textInterface->textAtOffset(0, type, &start, &end);
+  EXPECT_EQ(start, 0);
+  while (end < text.size()) {
+    const int previousEnd = end;
+    joined += textInterface->textAfterOffset(offset, type, &start, &end);
+    ASSERT_EQ(start, previousEnd);
+    ASSERT_GT(end, start);
+    offset = start;
+  }
+  EXPECT_EQ(joined, text);
+  // And the piece before the last is the one that ends where it starts.
+  textInterface->textAtOffset(static_cast<int>(text.size()) - 1, type, &start, &end);
+  if (start > 0) {
+    int beforeStart = 0;
+    int beforeEnd = 0;
+    textInterface->textBeforeOffset(static_cast<int>(text.size()) - 1, type, &beforeStart, &beforeEnd);
+    EXPECT_EQ(beforeEnd, start);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, TextQueryTest,
+    ::testing::Values(Boundary{QAccessible::CharBoundary, "Char"}, Boundary{QAccessible::WordBoundary, "Word"},
+                      Boundary{QAccessible::SentenceBoundary, "Sentence"},
+                      Boundary{QAccessible::LineBoundary, "Line"}),
+    [](const ::testing::TestParamInfo<Boundary>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TheEditBoxKeepsWhatReadersUseOfItsInterface) {
+  form->EditR->setText(QStringLiteral("4.7"));
+  form->BtnR1R2->setFocus(Qt::TabFocusReason);
+  form->EditR->setFocus(Qt::TabFocusReason);
+  QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->EditR);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->role(), QAccessible::EditableText);
+  EXPECT_EQ(edit->text(QAccessible::Value), "4.7");
+  EXPECT_TRUE(edit->state().editable);
+  EXPECT_TRUE(edit->state().focusable);
+  QAccessibleTextInterface* text = edit->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->selectionCount(), 1) << "the focus by Tab selects the whole text";
+  int start = 0;
+  int end = 0;
+  text->selection(0, &start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 3);
+  text->setCursorPosition(1);
+  EXPECT_EQ(form->EditR->cursorPosition(), 1);
+  EXPECT_EQ(text->cursorPosition(), 1);
+  EXPECT_EQ(text->text(1, 3), ".7");
+  EXPECT_TRUE(text->characterRect(0).isValid());
+  EXPECT_LT(text->characterRect(0).x(), text->characterRect(2).x());
+  EXPECT_EQ(text->offsetAtPoint(text->characterRect(2).center()), 2);
+  ASSERT_NE(edit->editableTextInterface(), nullptr);
+  edit->editableTextInterface()->replaceText(0, 1, QStringLiteral("5"));
+  EXPECT_EQ(form->EditR->text(), "5.7");
+  edit->editableTextInterface()->deleteText(1, 3);
+  EXPECT_EQ(form->EditR->text(), "5");
 }
 
 TEST_F(WindowTest, ResultLabelsCanBeSelectedWithTheMouseButNeverTakeTheFocus) {
@@ -298,6 +509,52 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"ReaderInsertUpToTheLimit", Max - 3, false, Edit::ReaderInsert, 3, true},
         LengthCase{"ReaderInsertOneBeyond", Max - 3, false, Edit::ReaderInsert, 4, false}),
     [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+
+// The limit as the manual page promises it, not as the code spells it.
+TEST_F(WindowTest, TheEditBoxHoldsExactlyAsManyCharactersAsTheManualPageSays) {
+  QFile page(QStringLiteral(SERIOVE_MANUAL_PAGE));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QRegularExpression promise(QStringLiteral("holds up to (\\d+) characters"));
+  const QRegularExpressionMatch match = promise.match(QString::fromUtf8(page.readAll()));
+  ASSERT_TRUE(match.hasMatch());
+  const qsizetype stated = match.captured(1).toLongLong();
+  EXPECT_EQ(stated, 1048576);
+  form->EditR->setFocus(Qt::MouseFocusReason);
+  for (const qsizetype length : {stated, stated + 1}) {
+    SCOPED_TRACE(length);
+    form->EditR->setText(QStringLiteral("4.7"));
+    form->EditR->selectAll();
+    QGuiApplication::clipboard()->setText(QString(length, QLatin1Char('1')));
+    QTest::keyClick(form->EditR, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->EditR->text().size(), length == stated ? stated : 3);
+  }
+}
+
+TEST_F(WindowTest, ARefusedEditShowsANoteThatNamesTheLimitAndGoesAway) {
+  AccessibilityListener listener(form.get());
+  form->EditR->setFocus(Qt::MouseFocusReason);
+  form->EditR->selectAll();
+  QGuiApplication::clipboard()->setText(QString(Max, QLatin1Char('1')));
+  QTest::keyClick(form->EditR, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(form->RefusedNote == nullptr || !form->RefusedNote->isVisible()) << "an accepted edit shows nothing";
+  QTest::keyClick(form->EditR, Qt::Key_1);
+  ASSERT_EQ(form->EditR->text().size(), Max);
+  ASSERT_TRUE(form->RefusedNote->isVisible());
+  const QString note = form->RefusedNote->text();
+  EXPECT_TRUE(note.contains(QLatin1String("1048576 characters"))) << note.toStdString();
+  EXPECT_EQ(listener.TakeNotifications(), std::vector<QString>{note}) << "readers hear it";
+  // Near the edit box: just under it, and wholly inside the window.
+  const QRect box(form->EditR->mapTo(form.get(), QPoint(0, 0)), form->EditR->size());
+  const QRect shown = form->RefusedNote->geometry();
+  EXPECT_GE(shown.top(), box.bottom());
+  EXPECT_LE(shown.top(), box.bottom() + 10);
+  EXPECT_TRUE(form->rect().contains(shown));
+  EXPECT_GT(shown.width(), 0);
+  EXPECT_GT(shown.height(), 0);
+  EXPECT_EQ(form->childAt(shown.center()), form->RefusedNote) << "on top";
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !form->RefusedNote->isVisible(); }, TForm1::RefusedNoteMs + 3000));
+  EXPECT_EQ(form->EditR->text().size(), Max);
+}
 
 TEST_F(WindowTest, PressingOnATextAtTheLimitShowsTheErrorBox) {
   QGuiApplication::clipboard()->setText(QString(Max - 1, QLatin1Char('7')) + QLatin1Char('x'));

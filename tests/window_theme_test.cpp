@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every text of the window stays readable whatever colours the desktop's
-// theme gives: the window fixes its silver background, so it must fix the
-// colour of the text on it too; the edit box and the button follow the theme.
+// Every text of the window stays readable whatever colours and style the
+// desktop's theme gives: the window fixes its silver background, so it must
+// fix the colour of the text on it too, in every role a style may draw the
+// unit group with; the edit box and the button follow the theme.
 
 #include <QImage>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <tuple>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -92,16 +95,30 @@ QPalette HighContrastPalette() {
 
 enum class Theme { Default, Dark, HighContrast };
 
-void PrintTo(Theme theme, std::ostream* out) {
-  *out << (theme == Theme::Default ? "default" : theme == Theme::Dark ? "dark" : "high contrast");
+const char* ThemeName(Theme theme) {
+  return theme == Theme::Default ? "Default" : theme == Theme::Dark ? "Dark" : "HighContrast";
 }
 
-class ThemeTest : public WindowTest, public ::testing::WithParamInterface<Theme> {
+// Qt's two built-in styles, and adwaita-qt6's dark style, which draws the
+// radio captions with Text and ButtonText and its marks with Highlight.
+constexpr std::array<const char*, 3> Styles = {"Fusion", "Windows", "Adwaita-Dark"};
+
+using StyleAndTheme = std::tuple<const char*, Theme>;
+
+void PrintTo(const StyleAndTheme& param, std::ostream* out) {
+  *out << std::get<0>(param) << ", " << ThemeName(std::get<1>(param));
+}
+
+class ThemeTest : public WindowTest, public ::testing::WithParamInterface<StyleAndTheme> {
  protected:
   void SetUp() override {
     saved = QApplication::palette();
-    switch (GetParam()) {
-      case Theme::Default: break;
+    const auto [styleName, theme] = GetParam();
+    QStyle* style = QStyleFactory::create(QString::fromLatin1(styleName));
+    ASSERT_NE(style, nullptr) << "style " << styleName << " is not installed";
+    QApplication::setStyle(style);
+    switch (theme) {
+      case Theme::Default: QApplication::setPalette(style->standardPalette()); break;
       case Theme::Dark: QApplication::setPalette(DarkPalette()); break;
       case Theme::HighContrast: QApplication::setPalette(HighContrastPalette()); break;
     }
@@ -156,7 +173,41 @@ TEST_P(ThemeTest, EveryTextStandsOutAtLeastFourAndAHalfToOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest, ::testing::Values(Theme::Default, Theme::Dark, Theme::HighContrast));
+TEST_P(ThemeTest, TheCheckedMarkStandsOutAtLeastFourAndAHalfToOne) {
+  // The mark is what changes when an item is checked: the same indicator,
+  // drawn checked in "kOhm" and unchecked in "Ohm", compared pixel by pixel.
+  ClickUnit("kOhm");
+  form->EditR->setFocus(Qt::OtherFocusReason);
+  // Some styles fade the mark in and the hover out; the user sees the end.
+  QTest::qWait(600);
+  QRadioButton* checked = Unit("kOhm");
+  QRadioButton* unchecked = Unit("Ohm");
+  ASSERT_TRUE(checked->isChecked());
+  QStyleOptionButton option;
+  option.initFrom(checked);
+  const QRect indicator = checked->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, checked);
+  ASSERT_FALSE(indicator.isEmpty());
+  const QImage on = checked->grab().toImage();
+  const QImage off = unchecked->grab().toImage();
+  double strongest = 1.0;
+  for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+    for (int x = indicator.left(); x <= indicator.right(); ++x) {
+      strongest = std::max(strongest, Contrast(on.pixel(x, y), off.pixel(x, y)));
+    }
+  }
+  EXPECT_GE(strongest, 4.5) << "indicator " << indicator.x() << "," << indicator.y() << " "
+                            << indicator.width() << "x" << indicator.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StylesAndPalettes, ThemeTest,
+    ::testing::Combine(::testing::ValuesIn(Styles),
+                       ::testing::Values(Theme::Default, Theme::Dark, Theme::HighContrast)),
+    [](const ::testing::TestParamInfo<StyleAndTheme>& info) {
+      std::string name = std::string(std::get<0>(info.param)) + ThemeName(std::get<1>(info.param));
+      std::erase(name, '-');
+      return name;
+    });
 
 }  // namespace
 }  // namespace seriove::testing

@@ -25,6 +25,9 @@ class TEdit : public QLineEdit {
 
   explicit TEdit(QWidget* parent = nullptr);
 
+  // Where the caret is drawn, in the box's coordinates.
+  [[nodiscard]] QRect CaretRect() const { return cursorRect(); }
+
  signals:
   void Refused();
 

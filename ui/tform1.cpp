@@ -2,19 +2,22 @@
 #include "tform1.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <array>
 
+#include "accessibility.h"
 #include "numbertext.h"
-#include "spokendescription.h"
 #include "target.h"
 #include "tbutton.h"
 #include "tedit.h"
+#include "tnotice.h"
 #include "tradiogroup.h"
 #include "ui_main.h"
 
@@ -39,6 +42,26 @@ constexpr QSize OuterSize{546, 204};
                                        : -((-product + half) / denominator));
 }
 
+// The unit group sits on the window's silver and is drawn by the style with
+// whichever roles it likes (captions in WindowText, Text or ButtonText, the
+// radio marks on Base with Text or Highlight), so it gets a whole light
+// palette of its own: every text and mark in it is dark on light whatever
+// the desktop's theme.
+[[nodiscard]] QPalette SilverGroupPalette() {
+  QPalette palette{QColor(192, 192, 192)};
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+    palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    palette.setColor(group, QPalette::WindowText, Qt::black);
+    palette.setColor(group, QPalette::Text, Qt::black);
+    palette.setColor(group, QPalette::ButtonText, Qt::black);
+    palette.setColor(group, QPalette::Base, Qt::white);
+  }
+  palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(128, 128, 128));
+  palette.setColor(QPalette::Disabled, QPalette::HighlightedText, Qt::white);
+  return palette;
+}
+
 [[nodiscard]] QFont SansSerifAt(const QFont& stored, int pixels) {
   // "MS Sans Serif" is a Windows bitmap face; fontconfig picks the nearest
   // sans-serif face when it is missing, and the style hint keeps it from
@@ -51,7 +74,11 @@ constexpr QSize OuterSize{546, 204};
 
 }  // namespace
 
+const QString TForm1::UnitKeysHint = QStringLiteral("Unit: Alt+O Ohm, Alt+K kOhm, Alt+M MOhm");
+
 TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSeparator(separator) {
+  // Before any control exists: interfaces are made once per object.
+  InstallAccessibleInterfaces();
   Ui::TForm1 form;
   form.setupUi(this);
   EditR = form.EditR;
@@ -79,7 +106,18 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
   for (int i = 0; i < RGMeritko->ItemCount() && i < static_cast<int>(unitKeys.size()); ++i) {
     RGMeritko->SetAccessKey(i, QKeySequence(Qt::ALT | unitKeys[static_cast<std::size_t>(i)]));
   }
-  RGMeritko->setAccessibleDescription(QStringLiteral("Alt+O: Ohm, Alt+K: kOhm, Alt+M: MOhm"));
+  RGMeritko->setAccessibleDescription(UnitKeysHint);
+  RGMeritko->setPalette(SilverGroupPalette());
+  // The edit box has the focus when the window opens, so a screen reader
+  // speaks its description first: how to choose the unit, which Tab does
+  // not reach until one is checked.
+  EditR->setAccessibleDescription(UnitKeysHint);
+
+  connect(EditR, &TEdit::Refused, this, &TForm1::ShowRefusedNote);
+  // Ctrl+C copies the results unless the edit box has a selection to copy:
+  // keyPressEvent serves the button and the units, whose unused keys come up
+  // to the window, and the filter the edit box, which takes Ctrl+C itself.
+  EditR->installEventFilter(this);
   // A value can be selected with the mouse and copied. A selectable label
   // lays its text out as a text document, which costs start-up time and
   // memory, so it becomes selectable at the first press on it; the I-beam
@@ -87,9 +125,6 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
   for (QLabel* label : {LabelR1, LabelR2, LabelChyba}) {
     label->setCursor(Qt::IBeamCursor);
     label->installEventFilter(this);
-  }
-  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    focusWatch = connect(application, &QApplication::focusChanged, this, &TForm1::FocusChanged);
   }
 
   move(OuterTopLeft);
@@ -101,11 +136,7 @@ TForm1::TForm1(char separator, QWidget* parent) : QWidget(parent), decimalSepara
   EditR->selectAll();
 }
 
-TForm1::~TForm1() {
-  // QWidget's destructor moves the focus while it deletes the controls, after
-  // this object's own members are gone.
-  disconnect(focusWatch);
-}
+TForm1::~TForm1() = default;
 
 void TForm1::ApplyFontsAndScaling() {
   const int dpi = logicalDpiY();
@@ -139,6 +170,9 @@ void TForm1::RGMeritkoClick() {
 }
 
 void TForm1::BtnR1R2Click() {
+  // A press that fails leaves the previous results in the labels; readers
+  // must not hear them again as if they answered the new text.
+  if (ResultsNotice != nullptr) ResultsNotice->Withdraw();
   const QByteArray text = EditR->text().toUtf8();
   TargetR = NarrowToSingle(
       ParseNumberText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
@@ -149,6 +183,16 @@ void TForm1::BtnR1R2Click() {
   SetCaption(LabelR1, QString::fromStdString(captions[0]));
   SetCaption(LabelR2, QString::fromStdString(captions[1]));
   SetCaption(LabelChyba, QString::fromStdString(captions[2]));
+  // The labels never take the focus, so a reader would not speak them.
+  if (ResultsNotice == nullptr) {
+    // A child of the form, not of the scrolled client, so it never counts in
+    // the client's extent; of no size, so it is only heard. Made at the first
+    // result, as nothing needs it before.
+    ResultsNotice = new TNotice(this);
+    ResultsNotice->setObjectName(QStringLiteral("ResultsNotice"));
+    ResultsNotice->resize(0, 0);
+  }
+  ResultsNotice->Announce(ResultsText());
 }
 
 QString TForm1::ResultsText() const {
@@ -156,44 +200,28 @@ QString TForm1::ResultsText() const {
          LabelChyba->text();
 }
 
-// The results appear in labels that never have the focus, so a screen reader
-// says nothing of them, and Qt 6.4 has no call to make it speak. Readers do
-// speak a change of the focused control's description at once, so the
-// results become that description. The reader speaks a description only
-// when it differs from the last one it heard from that control: the
-// description is emptied first, so a repeated result is spoken again.
-void TForm1::AnnounceResults() {
-  QWidget* control = focusWidget();
-  if (control != nullptr && QApplication::focusWidget() == control) {
-    Announce(control);
-    return;
+QString TForm1::ResultLines() const {
+  return LabelR1->text() + QLatin1Char('\n') + LabelR2->text() + QLatin1Char('\n') + LabelChyba->text();
+}
+
+void TForm1::CopyResults() const { QGuiApplication::clipboard()->setText(ResultLines()); }
+
+void TForm1::ShowRefusedNote() {
+  if (RefusedNote == nullptr) {
+    RefusedNote = new TNotice(this);
+    RefusedNote->setObjectName(QStringLiteral("RefusedNote"));
+    RefusedNote->setFrameStyle(QFrame::Box | QFrame::Plain);
+    RefusedNote->setMargin(2);
+    RefusedNote->setAutoFillBackground(true);
+    RefusedNote->setBackgroundRole(QPalette::ToolTipBase);
+    RefusedNote->setForegroundRole(QPalette::ToolTipText);
   }
-  // After an error box the focus comes back only once the window system has
-  // re-activated the window; a reader ignores a change on any other control.
-  announcementPending = true;
-}
-
-void TForm1::Announce(QWidget* control) {
-  announcementPending = false;
-  if (describedControl != control) {
-    RestoreDescription();
-    describedControl = control;
-    ownDescription = control->accessibleDescription();
-  }
-  SetSpokenDescription(control, QString());
-  SetSpokenDescription(control, ResultsText());
-}
-
-void TForm1::RestoreDescription() {
-  if (describedControl) SetSpokenDescription(describedControl, ownDescription);
-  describedControl = nullptr;
-}
-
-void TForm1::FocusChanged(QWidget* old, QWidget* now) {
-  // Results that stay in a description would be read out again, stale, the
-  // next time the control gets the focus.
-  if (old != nullptr && old == describedControl) RestoreDescription();
-  if (announcementPending && now != nullptr && now->window() == this) Announce(now);
+  // Under the edit box, from the left edge of its caption: the column below
+  // is empty down to the button.
+  const QPoint below = EditR->mapTo(this, QPoint(0, EditR->height() + 4));
+  RefusedNote->move(LabelR->mapTo(this, QPoint(0, 0)).x(), below.y());
+  RefusedNote->Announce(QStringLiteral("Too long: at most\n%1 characters").arg(TEdit::MaxLength),
+                        RefusedNoteMs);
 }
 
 void TForm1::SetCaption(QLabel* label, const QString& caption) {
@@ -215,6 +243,13 @@ void TForm1::UpdateScrollExtent() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::KeyPress:
+      if (watched == EditR && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
+          !EditR->hasSelectedText()) {
+        CopyResults();
+        return true;
+      }
+      break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::ContextMenu:
@@ -230,6 +265,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopyResults();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool TForm1::event(QEvent* event) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 
@@ -15,6 +14,7 @@ namespace seriove {
 class TEdit;
 class TButton;
 class TRadioGroup;
+class TNotice;
 
 // The calculator's only window, built from main.ui. It owns its controls and
 // the pair model; the handlers turn the typed text and the unit into a
@@ -31,10 +31,15 @@ class TForm1 : public QWidget {
   void FormCreate();
   void RGMeritkoClick();
   void BtnR1R2Click();
-  // Tells a screen reader what the three result labels now say, whether the
-  // last press changed them or not: see the definition.
-  void AnnounceResults();
+  // The three results as one line, "R1 = 4600; R2 = 100; Chyba ...", which
+  // screen readers are given after every press that found a pair.
   [[nodiscard]] QString ResultsText() const;
+  // The three results, one per line, as Ctrl+C copies them.
+  [[nodiscard]] QString ResultLines() const;
+  void CopyResults() const;
+
+  // What the edit box's accessible description and the unit group's say.
+  static const QString UnitKeysHint;
 
   [[nodiscard]] float Target() const { return TargetR; }
   [[nodiscard]] std::uint8_t Scale() const { return ScaleIndex; }
@@ -48,9 +53,17 @@ class TForm1 : public QWidget {
   QLabel* LabelChyba = nullptr;
   QLabel* LabelR = nullptr;
   TRadioGroup* RGMeritko = nullptr;
+  // Heard by screen readers, never seen: the results after each press that
+  // found a pair. Made at the first one.
+  TNotice* ResultsNotice = nullptr;
+  // Seen and heard for a few seconds after the edit box refused an edit.
+  // Made at the first refusal.
+  TNotice* RefusedNote = nullptr;
+  static constexpr int RefusedNoteMs = 5000;
 
  protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -58,9 +71,7 @@ class TForm1 : public QWidget {
   void SetCaption(QLabel* label, const QString& caption);
   void UpdateScrollExtent();
   void FitOuterSize();
-  void FocusChanged(QWidget* old, QWidget* now);
-  void Announce(QWidget* control);
-  void RestoreDescription();
+  void ShowRefusedNote();
 
   PairModel Tables;  // ValueTable and SumTable, built by FormCreate
   float TargetR = 0.0f;
@@ -71,12 +82,6 @@ class TForm1 : public QWidget {
   char decimalSeparator = '.';
   int textHeight = 13;
   bool outerSizeFitted = false;
-  // The control that carries the results as its accessible description, and
-  // the description it had of its own.
-  QPointer<QWidget> describedControl;
-  QString ownDescription;
-  bool announcementPending = false;
-  QMetaObject::Connection focusWatch;
 };
 
 }  // namespace seriove
