@@ -63,7 +63,7 @@ window_closes_on_x() {
   DISPLAY=":$number" QT_QPA_PLATFORM=xcb "$window" >"$root/x.log" 2>&1 &
   local pid=$!
   pids+=("$pid")
-  DISPLAY=":$number" /usr/bin/python3 "$here/close_window.py" "seriove spojeni R1+R2" 20 || return 1
+  DISPLAY=":$number" /usr/bin/python3 "$here/../scripts/x-window.py" close "seriove spojeni R1+R2" 20 || return 1
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1

@@ -63,5 +63,5 @@ seriove_add_test(window_bus_test
   PROPERTIES TIMEOUT 120)
 set_target_properties(window_bus_test PROPERTIES AUTOMOC ON)
 target_compile_definitions(window_bus_test PRIVATE SERIOVE_PROGRAM="$<TARGET_FILE:seriove>"
-  SERIOVE_FOCUS_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/window_focus.py")
+  SERIOVE_WINDOW_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/x-window.py")
 add_dependencies(window_bus_test seriove)

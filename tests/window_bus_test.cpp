@@ -263,7 +263,7 @@ class ProgramOnPrivateDesktop : public QObject {
   bool FocusWindow(const QString& title) {
     QProcess focus;
     focus.setProcessEnvironment(environment);
-    focus.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SERIOVE_FOCUS_SCRIPT), title});
+    focus.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SERIOVE_WINDOW_SCRIPT), QStringLiteral("focus"), title});
     return focus.waitForFinished(30000) && focus.exitStatus() == QProcess::NormalExit && focus.exitCode() == 0;
   }
 
