@@ -162,12 +162,12 @@ void BM_AnswerMillionInProcess(benchmark::State& state, const std::string& input
   static char buffer[std::size_t{1} << 16];  // as the tool's own
   std::setvbuf(devNull, buffer, _IOFBF, sizeof buffer);
   for (auto _ : state) {
-    seriove::cli::ValueAnswerer answerer(Model(), {'.', 0, seriove::cli::OutputForm::Captions, 1}, devNull, devNull);
+    seriove::ValueAnswerer answerer(Model(), {'.', 0, seriove::OutputForm::Captions, 1}, devNull, devNull);
     std::string_view rest = lines;
     std::uint64_t line = 0;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
-      answerer.Answer(rest.substr(0, end), {seriove::cli::ValuePlace::Kind::Line, ++line});
+      answerer.Answer(rest.substr(0, end), {seriove::ValuePlace::Kind::Line, ++line});
       rest.remove_prefix(end + 1);
     }
   }
@@ -188,7 +188,7 @@ void BM_TopThousandPerValue(benchmark::State& state) {
   std::vector<seriove::Candidate> ranked;
   for (auto _ : state)
     for (const float target : targets) {
-      seriove::cli::RankAsTheWindow(Model(), index, target, 1000, ranked);
+      seriove::RankAsTheWindow(Model(), index, target, 1000, ranked);
       benchmark::DoNotOptimize(ranked.data());
     }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(targets.size()));

@@ -7,13 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "answersettings.h"
 #include "rankorder.h"
 
 namespace seriove::cli {
-
-enum class OutputForm { Captions, Tsv };
-
-inline constexpr int MaxTop = 1000;
 
 // A value to answer and its place among the arguments ($1 is 1), for its
 // message. The text points into argv, which outlives the run.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace seriove::cli {
+namespace seriove {
 
 // How the terminal takes bytes from 0x80 up: as UTF-8, where the C1
 // controls are the characters U+0080 to U+009F, or a byte to a character,
@@ -36,4 +36,4 @@ void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces);
 // What WriteShown writes, as a string.
 [[nodiscard]] std::string ShownText(std::string_view text, bool tabsAsSpaces, ShownCharset charset);
 
-}  // namespace seriove::cli
+}  // namespace seriove

@@ -9,7 +9,7 @@
 
 #include "shown.h"
 
-namespace seriove::cli {
+namespace seriove {
 namespace {
 
 using namespace std::string_literals;
@@ -86,4 +86,4 @@ TEST(WriteShown, WritesTheShownTextToTheStream) {
 }
 
 }  // namespace
-}  // namespace seriove::cli
+}  // namespace seriove

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace seriove::cli {
+namespace seriove {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string ShownText(std::string_view text, bool tabsAsSpaces, ShownCharset cha
   return shown;
 }
 
-}  // namespace seriove::cli
+}  // namespace seriove

@@ -9,26 +9,18 @@
 #include <vector>
 
 #include "candidateindex.h"
-#include "commandline.h"
+#include "answersettings.h"
 #include "pairmodel.h"
 #include "rankorder.h"
 #include "stock.h"
 
-namespace seriove::cli {
+namespace seriove {
 
 // Where a value came from, for its message: "argument 3: " or "line 7: ".
 struct ValuePlace {
   enum class Kind { Argument, Line };
   Kind kind = Kind::Line;
   std::uint64_t number = 0;
-};
-
-struct AnswerSettings {
-  char separator = '.';
-  std::uint8_t unitIndex = 0;
-  OutputForm form = OutputForm::Captions;
-  int top = 1;
-  JoinChoice joins = JoinChoice::Series;
 };
 
 // The work for one value, as a press of the window's button does it: text
@@ -88,4 +80,4 @@ void RankAsTheWindow(const PairModel& model, CandidateIndex& index, float target
 // The name of a join in the tab-separated rows.
 [[nodiscard]] std::string_view JoinName(Join join);
 
-}  // namespace seriove::cli
+}  // namespace seriove

@@ -15,7 +15,7 @@
 #include "shown.h"
 #include "target.h"
 
-namespace seriove::cli {
+namespace seriove {
 
 namespace {
 
@@ -263,4 +263,4 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializ
   Write(out_, "\t\t\n");
 }
 
-}  // namespace seriove::cli
+}  // namespace seriove
