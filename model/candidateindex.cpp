@@ -235,6 +235,30 @@ void CandidateIndex::BuildAll() {
   for (std::size_t r = 0; r < regions_.size(); ++r) Built(r);
 }
 
+void CandidateIndex::Runs(float limit, std::vector<Run>& out) {
+  out.clear();
+  if (!(limit > 0.0f)) return;
+  const std::size_t last = RegionOf(limit);
+  for (std::size_t r = 0; r <= last; ++r) {
+    const std::vector<float>& xs = Built(r).xs;
+    for (std::size_t k = 0; k < xs.size();) {
+      const float x = xs[k];
+      if (!(x < limit) || std::isinf(x)) return;
+      std::size_t end = k + 1;
+      while (end < xs.size() && xs[end] == x) ++end;
+      out.push_back({x, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(k),
+                     static_cast<std::uint32_t>(end - k)});
+      k = end;
+    }
+  }
+}
+
+Candidate CandidateIndex::RunCandidate(const Run& run, std::uint32_t k) const {
+  Candidate c = At(run.x, regions_[run.region], run.first + k);
+  c.error = 0.0f;
+  return c;
+}
+
 std::size_t CandidateIndex::BuiltRegionCount() const {
   return static_cast<std::size_t>(
       std::count_if(regions_.begin(), regions_.end(), [](const Region& region) { return region.built; }));

@@ -37,6 +37,19 @@ class CandidateIndex {
 
   void BuildAll();
 
+  // The candidates of one value x: where they lie in the index, in tie order.
+  struct Run {
+    float x = 0.0f;
+    std::uint32_t region = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
+  // Every distinct x below `limit`, ascending, each with its candidates:
+  // what a divider's legs are made of. An infinite x is never one.
+  void Runs(float limit, std::vector<Run>& out);
+  // The k-th candidate of a run, k < run.count, with no error.
+  [[nodiscard]] Candidate RunCandidate(const Run& run, std::uint32_t k) const;
+
   [[nodiscard]] JoinChoice Choice() const { return choice_; }
   [[nodiscard]] std::size_t CandidateCount() const { return candidateCount_; }
   [[nodiscard]] std::size_t RegionCount() const { return regions_.size(); }

@@ -14,6 +14,7 @@ enum class JoinChoice : std::uint8_t {
   Series,    // every pair in series
   Parallel,  // every pair in parallel
   Any,       // every single part and every pair, in series and in parallel
+  Single,    // every single part alone: a divider's leg of one part
 };
 
 [[nodiscard]] constexpr bool Offers(JoinChoice choice, Join join) {
@@ -21,6 +22,7 @@ enum class JoinChoice : std::uint8_t {
     case JoinChoice::Series: return join == Join::Series;
     case JoinChoice::Parallel: return join == Join::Parallel;
     case JoinChoice::Any: return true;
+    case JoinChoice::Single: return join == Join::Single;
   }
   return false;
 }

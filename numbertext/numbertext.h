@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "decimal.h"
+
 namespace seriove {
 
 // The reader works in the x87 80-bit extended format, step by step.
@@ -20,6 +22,11 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 // The same reader without the exception: nothing where ParseNumberText throws.
 [[nodiscard]] std::optional<long double> ReadNumberText(std::string_view text, char separator) noexcept;
+
+// The exact value of a text the reader takes, from its digits and its
+// exponent, not from the reader's rounded steps; nothing for a text it
+// refuses (an overflow of the extended range included).
+[[nodiscard]] std::optional<Decimal> ReadDecimal(std::string_view text, char separator);
 
 // "'<text>' is not a valid floating point value": a quote, the text, this.
 inline constexpr std::string_view NotAFloatTail = "' is not a valid floating point value";

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   adwaita-qt6        # window_theme_test draws the window in the Adwaita-Dark style
   dbus-daemon at-spi2-core  # window_bus_test: a private session bus and the accessibility bus
+  libgmp-dev         # exact rationals for the divider search
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream

@@ -149,6 +149,45 @@ TEST(CandidateIndex, BreaksTiesInTheTieOrder) {
   }
 }
 
+// The index lays out each run of equal x by itself (collection order and a
+// stable sort); TieBreaksBefore states the same order. Each is checked
+// against the other, so that neither can drift alone.
+TEST(CandidateIndex, LaysEveryRunOutInTheTieOrder) {
+  const struct {
+    std::vector<float> values;
+    JoinChoice choice;
+  } cases[] = {
+      {{1, 1.5f, 2, 3, 4, 6, 8, 12}, JoinChoice::Any},
+      {{0.5f, 1, 16777216}, JoinChoice::Any},
+      {{0.5f, 1, 16777216}, JoinChoice::Series},
+      {*SeriesValues("E24"), JoinChoice::Any},
+      {*SeriesValues("E12"), JoinChoice::Parallel},
+  };
+  for (const auto& c : cases) {
+    CandidateIndex index(c.values, c.choice);
+    std::vector<CandidateIndex::Run> runs;
+    index.Runs(std::numeric_limits<float>::infinity(), runs);
+    std::size_t seen = 0;
+    std::size_t ties = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      if (r > 0) {
+        EXPECT_LT(runs[r - 1].x, runs[r].x);
+      }
+      seen += runs[r].count;
+      for (std::uint32_t k = 0; k < runs[r].count; ++k) {
+        const Candidate here = index.RunCandidate(runs[r], k);
+        EXPECT_EQ(here.x, runs[r].x);
+        if (k == 0) continue;
+        ++ties;
+        EXPECT_TRUE(TieBreaksBefore(index.RunCandidate(runs[r], k - 1), here))
+            << "x " << runs[r].x << ", place " << k << " of " << runs[r].count;
+      }
+    }
+    EXPECT_EQ(seen, index.CandidateCount());
+    EXPECT_GT(ties, 0u);
+  }
+}
+
 TEST(CandidateIndex, GivesEveryCandidateAtMostAndNothingForNoRequest) {
   const std::vector<float> values = {1, 2, 3};
   const struct {

@@ -6,3 +6,9 @@ seriove_add_test(stock_test
     ${CMAKE_CURRENT_LIST_DIR}/stock_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/candidateindex_test.cpp
   LIBS seriove_stock seriove_model)
+
+# Dividers: a client of the candidate index, against a brute force over
+# every pair of legs in exact rationals.
+seriove_add_test(divider_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/divider_test.cpp
+  LIBS seriove_stock seriove_model seriove_numbertext PkgConfig::GMPXX)

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "candidateindex.h"
+#include "decimal.h"
+#include "rankorder.h"
+
+namespace seriove {
+
+// Where the two legs sit. T is the top leg (R1), B the bottom leg to
+// ground (R2).
+enum class DividerMode : std::uint8_t {
+  Divider,   // Vout = V * B / (T + B), V the input voltage
+  Feedback,  // a regulator whose feedback pin sees B: Vout = V * (T + B) / B
+  Adjust,    // a regulator whose reference spans T: Vout = V * (T + B) / T
+};
+
+struct DividerQuery {
+  DividerMode mode = DividerMode::Divider;
+  Decimal supply;  // the input voltage, or the regulator's reference; positive
+  Decimal wanted;  // the output voltage asked for; positive
+  Decimal total;   // the wanted T + B in ohms; positive
+};
+
+// One answer. vout is the single nearest the exact output voltage, error
+// the single nearest its exact miss, percent the single nearest 100 *
+// error / wanted of that single error.
+struct Divider {
+  Candidate top;
+  Candidate bottom;
+  float vout = 0.0f;
+  float error = 0.0f;
+  float percent = 0.0f;
+};
+
+enum class DividerStatus : std::uint8_t {
+  Answered,
+  // Divider: 0 < wanted < supply; the regulators: wanted > reference.
+  OutOfRange,
+  // No pair of legs has a total strictly inside R / sqrt(10) .. R * sqrt(10).
+  NoDivider,
+};
+
+// Pairs of legs ranked, exactly, for an output voltage: the miss in volts;
+// then fewer parts in all; then the total nearer R (the smaller of
+// (T + B) / R and R / (T + B), whichever is at least 1); then the greater B;
+// then T's tie order and B's (TieBreaksBefore). Legs are the candidates of
+// one candidate index: one part each (JoinChoice::Single) or any candidate
+// (JoinChoice::Any). Not for two threads at once, as the index is not.
+class DividerSearch {
+ public:
+  // Throws std::invalid_argument as CandidateIndex does.
+  DividerSearch(std::span<const float> values, JoinChoice legs);
+
+  // The first n answers into `out` (cleared first).
+  DividerStatus Best(const DividerQuery& query, int n, std::vector<Divider>& out);
+
+ private:
+  CandidateIndex index_;
+  // The legs below the last limit asked for, kept while it does not change.
+  float runsLimit_ = 0.0f;
+  std::vector<CandidateIndex::Run> runs_;
+  std::vector<float> xs_;
+};
+
+}  // namespace seriove

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "exactrational.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace seriove::exact {
+
+namespace {
+
+// Extended values between these keep every product of two of them, and
+// ten times one, normal and finite.
+constexpr long double SafeLow = 0x1p-8000L;
+constexpr long double SafeHigh = 0x1p8000L;
+
+bool Safe(long double x) { return x >= SafeLow && x <= SafeHigh; }
+
+// floor(log2 |value|) of a nonzero rational.
+long FloorLog2(const mpq_class& value) {
+  const mpz_class& num = value.get_num();
+  const mpz_class& den = value.get_den();
+  long k = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+  // |num| / den lies in [2^(k-1), 2^(k+1)): one comparison settles it.
+  mpz_class scaledDen = den;
+  mpz_class absNum = abs(num);
+  if (k >= 0) scaledDen <<= static_cast<mp_bitcnt_t>(k);
+  else absNum <<= static_cast<mp_bitcnt_t>(-k);
+  if (absNum < scaledDen) --k;
+  return k;
+}
+
+// floor(|value| * 2^shift) and whether anything was cut off, with the
+// remainder compared to one half: -1 below, 0 exactly, 1 above.
+struct Scaled {
+  mpz_class whole;
+  int halfSide = -1;
+  bool inexact = false;
+};
+
+Scaled ScaleToWhole(const mpq_class& value, long shift) {
+  mpz_class num = abs(value.get_num());
+  mpz_class den = value.get_den();
+  if (shift >= 0) num <<= static_cast<mp_bitcnt_t>(shift);
+  else den <<= static_cast<mp_bitcnt_t>(-shift);
+  Scaled out;
+  mpz_class remainder;
+  mpz_fdiv_qr(out.whole.get_mpz_t(), remainder.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+  out.inexact = remainder != 0;
+  out.halfSide = sgn(mpz_class(remainder << 1) - den);
+  return out;
+}
+
+}  // namespace
+
+mpq_class FromDecimal(const Decimal& value) {
+  if (value.digits.empty()) return 0;
+  mpz_class digits(value.digits, 10);
+  mpz_class power;
+  const auto magnitude = static_cast<unsigned long>(value.exponent < 0 ? -value.exponent : value.exponent);
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, magnitude);
+  mpq_class result = value.exponent >= 0 ? mpq_class(digits * power) : mpq_class(digits, power);
+  result.canonicalize();
+  return value.negative ? mpq_class(-result) : result;
+}
+
+mpq_class FromSingle(float value) {
+  // Every single is a double, and mpq takes a double exactly.
+  return mpq_class(static_cast<double>(value));
+}
+
+float NearestSingle(const mpq_class& value) {
+  if (value == 0) return 0.0f;
+  const bool negative = value < 0;
+  // The single's last place: 24 bits below the leading one, and never
+  // finer than the smallest subnormal.
+  const long leading = FloorLog2(value);
+  if (leading > 127) return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  const long lastPlace = std::max<long>(leading - 23, -149);
+  Scaled scaled = ScaleToWhole(value, -lastPlace);
+  if (scaled.halfSide > 0 || (scaled.halfSide == 0 && mpz_odd_p(scaled.whole.get_mpz_t()))) ++scaled.whole;
+  // At most 2^24, so exact in a single; ldexp overflows to infinity past
+  // the largest single, as rounding there must.
+  const float magnitude = std::ldexp(static_cast<float>(scaled.whole.get_ui()), static_cast<int>(lastPlace));
+  return negative ? -magnitude : magnitude;
+}
+
+std::optional<long double> Approximate(const mpq_class& value) {
+  if (value <= 0) return std::nullopt;
+  const long leading = FloorLog2(value);
+  if (leading < -16000 || leading > 16000) return std::nullopt;
+  // 64 leading bits, cut off: a relative error below 2^-63.
+  const Scaled scaled = ScaleToWhole(value, 63 - leading);
+  const auto top = static_cast<std::uint64_t>(scaled.whole.get_ui());
+  return std::ldexp(static_cast<long double>(top), static_cast<int>(leading - 63));
+}
+
+std::optional<int> ApproximateOrder(long double x, long double y) {
+  if (!Safe(x) || !Safe(y)) return std::nullopt;
+  // Each is within 2^-60 of its exact value; a gap of more than 2^-56 of
+  // their sum cannot be closed by both errors together.
+  const long double gap = (x + y) * 0x1p-56L;
+  if (x < y - gap) return -1;
+  if (x > y + gap) return 1;
+  return std::nullopt;
+}
+
+}  // namespace seriove::exact
+
+namespace seriove {
+
+int CompareWithSingle(const Decimal& value, float x) {
+  return exact::Sign(cmp(exact::FromDecimal(value), exact::FromSingle(x)));
+}
+
+}  // namespace seriove
