@@ -14,6 +14,7 @@
 #include "numbertext.h"
 #include "shown.h"
 #include "target.h"
+#include "voltagetext.h"
 
 namespace seriove {
 
@@ -142,7 +143,10 @@ std::string_view JoinName(Join join) {
 }
 
 void ValueAnswerer::WriteHeader() {
-  if (settings_.form == OutputForm::Tsv) Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n");
+  if (settings_.form != OutputForm::Tsv) return;
+  if (!settings_.divider) return Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n");
+  Write(out_, settings_.divider->mode == DividerMode::Divider ? "value\tvin" : "value\tvref");
+  Write(out_, "\trank\tr1\tr2\tvout\terror\tpercent\tmessage\n");
 }
 
 CandidateIndex& ValueAnswerer::Index() {
@@ -183,6 +187,7 @@ void ValueAnswerer::Rank(float target) {
 }
 
 bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
+  if (settings_.divider) return AnswerDivider(text, place);
   // Everything that can fail happens before the first byte is written, so
   // a value that fails leaves no half answer behind. A bad value is common
   // in a long input and costs no exception.
@@ -245,6 +250,96 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
   return true;
 }
 
+bool ValueAnswerer::AnswerDivider(std::string_view text, ValuePlace place) {
+  const DividerRequest& request = *settings_.divider;
+  try {
+    const DecimalReading wanted = ReadVoltage(text, settings_.separator);
+    if (!wanted.value) {
+      Fail(text, place, {wanted.message});
+      return false;
+    }
+    if (!dividerSearch_) {
+      const JoinChoice legs = settings_.joins == JoinChoice::Any ? JoinChoice::Any : JoinChoice::Single;
+      if (stock_ != nullptr) dividerSearch_.emplace(stock_->values, legs);
+      else dividerSearch_.emplace(model_->DistinctValues(), legs);
+    }
+    switch (dividerSearch_->Best({request.mode, request.voltage, *wanted.value, request.total}, settings_.top,
+                                 dividers_)) {
+      case DividerStatus::Answered: break;
+      case DividerStatus::OutOfRange:
+        if (request.mode == DividerMode::Divider)
+          Fail(text, place, {"'", text, "' is outside the divider's range: above 0 and below ", request.voltageText});
+        else
+          Fail(text, place, {"'", text, "' is outside the regulator's range: above ", request.voltageText});
+        return false;
+      case DividerStatus::NoDivider:
+        Fail(text, place, {"'", text, "' has no divider: no two legs total within a factor of sqrt(10) of ",
+                               request.totalText, " ohms"});
+        return false;
+    }
+  } catch (const std::bad_alloc&) {
+    Fail(text, place, EOutOfMemory().Message());
+    return false;
+  } catch (const std::exception& e) {
+    Fail(text, place, e.what());
+    return false;
+  }
+  WriteDividers(text);
+  return true;
+}
+
+namespace {
+
+// A leg as parts lists write it: 2200, 2200+200 or 4700||1000.
+void AddLeg(Line& line, const Candidate& leg, char separator) {
+  line.Add(FormatShortest(leg.a, separator));
+  if (leg.join == Join::Single) return;
+  line.Add(leg.join == Join::Series ? "+" : "||");
+  line.Add(FormatShortest(leg.b, separator));
+}
+
+}  // namespace
+
+void ValueAnswerer::WriteDividers(std::string_view text) {
+  const bool rows = settings_.form == OutputForm::Tsv;
+  const char separator = rows ? '.' : settings_.separator;
+  for (std::size_t k = 0; k < dividers_.size(); ++k) {
+    const Divider& d = dividers_[k];
+    Line line;
+    if (rows) {
+      WriteShown(out_, text, true);
+      Write(out_, "\t");
+      WriteShown(out_, settings_.divider->voltageText, true);
+      line.Add('\t');
+      line.AddWhole(static_cast<std::int64_t>(k + 1));
+      line.Add('\t');
+      AddLeg(line, d.top, separator);
+      line.Add('\t');
+      AddLeg(line, d.bottom, separator);
+      for (const float number : {d.vout, d.error, d.percent}) {
+        line.Add('\t');
+        line.Add(FormatShortest(number, separator));
+      }
+      line.Add("\t\n");
+    } else {
+      line.Add(R1Caption);
+      AddLeg(line, d.top, separator);
+      line.Add("  ");
+      line.Add(R2Caption);
+      AddLeg(line, d.bottom, separator);
+      line.Add("  ");
+      line.Add(VoutCaption);
+      line.Add(FormatShortest(d.vout, separator));
+      line.Add("  ");
+      line.Add(VoltageErrorCaption);
+      line.Add(FormatShortest(d.error, separator));
+      line.Add('\n');
+    }
+    line.WriteTo(out_);
+  }
+  if (!rows && settings_.top > 1) std::fputc('\n', out_);
+}
+
 void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_view message) {
   Fail(text, place, {message});
 }
@@ -257,6 +352,13 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializ
   if (settings_.form != OutputForm::Tsv) return;
   WriteShown(out_, text, true);
   Write(out_, "\t");
+  if (settings_.divider) {
+    WriteShown(out_, settings_.divider->voltageText, true);
+    Write(out_, "\t1\t\t\t\t\t\t");
+    WriteMessage(out_, place, message, true);
+    Write(out_, "\n");
+    return;
+  }
   Write(out_, UnitName(unitIndex.value_or(settings_.unitIndex)));
   Write(out_, "\t1\t\t\t\t");
   WriteMessage(out_, place, message, true);

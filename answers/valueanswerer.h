@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "candidateindex.h"
+#include "dividersearch.h"
 #include "answersettings.h"
 #include "pairmodel.h"
 #include "rankorder.h"
@@ -24,7 +25,9 @@ struct ValuePlace {
 };
 
 // The work for one value, as a press of the window's button does it: text
-// to target in the chosen unit, the ranking, the result lines. A value that
+// to target in the chosen unit, the ranking, the result lines. With a
+// divider request each value is an output voltage instead, answered by the
+// divider search over the same stock. A value that
 // fails gets the window's error message on the error stream, and in the
 // tab-separated form a row of its own, so that the rows stay one per value.
 class ValueAnswerer {
@@ -53,6 +56,8 @@ class ValueAnswerer {
   [[nodiscard]] bool WindowRule() const { return model_ != nullptr && settings_.joins == JoinChoice::Series; }
   CandidateIndex& Index();
   void Rank(float target);
+  bool AnswerDivider(std::string_view text, ValuePlace place);
+  void WriteDividers(std::string_view text);
   // The row of a failure names the unit the value was read in, if it got so far.
   void Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message,
             std::optional<std::uint8_t> unitIndex = std::nullopt);
@@ -68,6 +73,8 @@ class ValueAnswerer {
   std::string letterScratch_;
   // Made on the first value that needs it.
   std::optional<CandidateIndex> index_;
+  std::optional<DividerSearch> dividerSearch_;
+  std::vector<Divider> dividers_;
 };
 
 // The built-in stock's answers in series, as the window gives the first:

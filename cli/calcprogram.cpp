@@ -21,6 +21,7 @@
 #include "shown.h"
 #include "stock.h"
 #include "valueanswerer.h"
+#include "voltagetext.h"
 
 namespace seriove::cli {
 
@@ -146,9 +147,8 @@ Stock LoadChosenStock(const std::string& name, std::FILE* in) {
   return LoadStock(name);
 }
 
-int Run(const CommandLine& commandLine, const Stock* stock, std::FILE* in, std::FILE* out, std::FILE* errors) {
-  const AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top,
-                                commandLine.joins};
+int Run(const CommandLine& commandLine, const AnswerSettings& settings, const Stock* stock, std::FILE* in,
+        std::FILE* out, std::FILE* errors) {
   // Another stock never asks the built-in search, so its tables are not built.
   std::unique_ptr<PairModel> model;
   std::optional<ValueAnswerer> chosen;
@@ -177,6 +177,34 @@ int Run(const CommandLine& commandLine, const Stock* stock, std::FILE* in, std::
   return output.Finish(errors, allAnswered && readOk ? ExitAnswered : ExitSomeFailed);
 }
 
+std::string_view ModeOption(DividerMode mode) {
+  switch (mode) {
+    case DividerMode::Feedback: return "--feedback";
+    case DividerMode::Adjust: return "--adjust";
+    case DividerMode::Divider: break;
+  }
+  return "--divider";
+}
+
+// The divider's voltage and total, read with the locale's separator: a
+// complaint for a usage error, or nothing when both read.
+std::optional<std::string> ReadDividerRequest(const CommandLine& commandLine, AnswerSettings& settings) {
+  DividerRequest request;
+  request.mode = *commandLine.dividerMode;
+  request.voltageText = commandLine.dividerVoltage;
+  DecimalReading voltage = ReadVoltage(commandLine.dividerVoltage, settings.separator);
+  if (!voltage.value) return "option '" + std::string(ModeOption(request.mode)) + "': " + voltage.message;
+  request.voltage = std::move(*voltage.value);
+  if (commandLine.dividerTotal) {
+    DecimalReading total = ReadTotal(*commandLine.dividerTotal, settings.separator);
+    if (!total.value) return "option '--total': " + total.message;
+    request.total = std::move(*total.value);
+    request.totalText = *commandLine.dividerTotal;
+  }
+  settings.divider = std::move(request);
+  return std::nullopt;
+}
+
 int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE* errors) noexcept {
   try {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
@@ -194,6 +222,14 @@ int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std:
       case CommandLine::Action::Run:
         break;
     }
+    AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top,
+                            commandLine.joins, std::nullopt};
+    if (commandLine.dividerMode) {
+      if (const auto complaint = ReadDividerRequest(commandLine, settings)) {
+        UsageError(errors, *complaint);
+        return ExitUsage;
+      }
+    }
     // Loaded before any value is read, so a bad stock stops the run before
     // the first answer, as a bad option does.
     std::optional<Stock> stock;
@@ -209,7 +245,7 @@ int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std:
         return ExitUsage;
       }
     }
-    return Run(commandLine, stock ? &*stock : nullptr, in, out, errors);
+    return Run(commandLine, settings, stock ? &*stock : nullptr, in, out, errors);
   } catch (const std::bad_alloc&) {
     Complain(errors, ErrorBoxText(EOutOfMemory().Message()));
   } catch (const std::exception& e) {

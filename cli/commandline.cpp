@@ -12,7 +12,17 @@ namespace seriove::cli {
 
 namespace {
 
-enum LongOnly : int { TsvOption = 256, TopOption, StockOption, ParallelOption, AnyOption };
+enum LongOnly : int {
+  TsvOption = 256,
+  TopOption,
+  StockOption,
+  ParallelOption,
+  AnyOption,
+  DividerOption,
+  FeedbackOption,
+  AdjustOption,
+  TotalOption,
+};
 
 constexpr option LongOptions[] = {
     {"unit", required_argument, nullptr, 'u'},
@@ -21,6 +31,10 @@ constexpr option LongOptions[] = {
     {"stock", required_argument, nullptr, StockOption},
     {"parallel", no_argument, nullptr, ParallelOption},
     {"any", no_argument, nullptr, AnyOption},
+    {"divider", required_argument, nullptr, DividerOption},
+    {"feedback", required_argument, nullptr, FeedbackOption},
+    {"adjust", required_argument, nullptr, AdjustOption},
+    {"total", required_argument, nullptr, TotalOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -51,6 +65,15 @@ std::optional<int> TopFromText(std::string_view text) {
   return top;
 }
 
+std::string_view ModeOption(DividerMode mode) {
+  switch (mode) {
+    case DividerMode::Feedback: return "--feedback";
+    case DividerMode::Adjust: return "--adjust";
+    case DividerMode::Divider: break;
+  }
+  return "--divider";
+}
+
 }  // namespace
 
 std::optional<std::uint8_t> UnitIndexFromName(std::string_view name) {
@@ -65,6 +88,8 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
   bool versionAsked = false;
   bool parallelAsked = false;
   bool anyAsked = false;
+  bool unitAsked = false;
+  std::optional<DividerMode> otherMode;  // a second mode, for its complaint
   const auto complain = [&result](std::string message) {
     if (result.usageError.empty()) result.usageError = std::move(message);
   };
@@ -107,7 +132,20 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
       case TsvOption: result.form = OutputForm::Tsv; break;
       case ParallelOption: parallelAsked = true; break;
       case AnyOption: anyAsked = true; break;
+      case DividerOption:
+      case FeedbackOption:
+      case AdjustOption: {
+        const DividerMode mode = got == DividerOption    ? DividerMode::Divider
+                                 : got == FeedbackOption ? DividerMode::Feedback
+                                                         : DividerMode::Adjust;
+        if (result.dividerMode && *result.dividerMode != mode && !otherMode) otherMode = mode;
+        if (!result.dividerMode || *result.dividerMode == mode) result.dividerMode = mode;
+        if (*result.dividerMode == mode) result.dividerVoltage = given;
+        break;
+      }
+      case TotalOption: result.dividerTotal = given; break;
       case 'u':
+        unitAsked = true;
         if (const auto index = UnitIndexFromName(given)) result.unitIndex = *index;
         else complain("unknown unit '" + std::string(given) + "' (choose Ohm, kOhm or MOhm)");
         break;
@@ -124,12 +162,24 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
         else if (arg == "--top") complain("option '--top' needs a number");
         else if (arg == "--unit") complain("option '--unit' needs a unit");
         else if (arg == "--stock") complain("option '--stock' needs a series or a file");
+        else if (arg == "--divider" || arg == "--feedback" || arg == "--adjust")
+          complain("option '" + std::string(arg) + "' needs a voltage");
+        else if (arg == "--total") complain("option '--total' needs a resistance");
         else complain("unknown option '" + std::string(arg) + "'");  // a prefix such as --to
         break;
       default: complain("unknown option '" + std::string(arg) + "'"); break;
     }
   }
 
+  if (result.dividerMode) {
+    const std::string mode(ModeOption(*result.dividerMode));
+    if (otherMode) complain("options '" + mode + "' and '" + std::string(ModeOption(*otherMode)) + "' exclude each other");
+    if (unitAsked) complain("option '-u' does not apply to '" + mode + "': voltages are in volts, '--total' in ohms");
+    if (parallelAsked)
+      complain("option '--parallel' does not apply to '" + mode + "': a leg is one part, or any with '--any'");
+  } else if (result.dividerTotal) {
+    complain("option '--total' needs '--divider', '--feedback' or '--adjust'");
+  }
   if (parallelAsked && anyAsked) complain("options '--parallel' and '--any' exclude each other");
   else if (parallelAsked) result.joins = JoinChoice::Parallel;
   else if (anyAsked) result.joins = JoinChoice::Any;
@@ -143,9 +193,13 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
 std::string_view HelpText() {
   return "Usage: seriove-calc [-u Ohm|kOhm|MOhm] [--tsv] [--top N] [--stock NAME|FILE]\n"
          "                    [--parallel | --any] [VALUE...]\n"
+         "       seriove-calc --divider VIN | --feedback VREF | --adjust VREF\n"
+         "                    [--total R] [--any] [--tsv] [--top N] [--stock NAME|FILE]\n"
+         "                    [VOLTAGE...]\n"
          "Find the two stock resistors whose series sum comes closest to each VALUE;\n"
          "or two in parallel, or the best of one part, two in series and two in\n"
-         "parallel.\n"
+         "parallel. With a divider mode, find the top leg R1 and the bottom leg R2\n"
+         "(to ground) that give each output VOLTAGE.\n"
          "\n"
          "Without VALUEs, reads one value per line from standard input until its end.\n"
          "Values use the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
@@ -171,6 +225,19 @@ std::string_view HelpText() {
          "      --parallel   two parts in parallel instead of in series\n"
          "      --any        every single part, every pair in series and every\n"
          "                   pair in parallel compete\n"
+         "      --divider=VIN\n"
+         "                   a voltage divider: Vout = VIN * R2 / (R1 + R2),\n"
+         "                   0 < VOLTAGE < VIN\n"
+         "      --feedback=VREF\n"
+         "                   a regulator whose feedback pin sees R2 (most\n"
+         "                   switchers and LDOs): Vout = VREF * (R1 + R2) / R2\n"
+         "      --adjust=VREF\n"
+         "                   a regulator whose reference spans R1 (the\n"
+         "                   three-pin adjustable kind, the adjust pin's current\n"
+         "                   neglected): Vout = VREF * (R1 + R2) / R1\n"
+         "      --total=R    the wanted R1 + R2 in ohms (default 10000; 47k\n"
+         "                   works): only totals between R / sqrt(10) and\n"
+         "                   R * sqrt(10) compete\n"
          "  -h, --help       show this help and exit\n"
          "  -V, --version    show the version and exit\n"
          "  --               treat every later argument as a value\n"
@@ -187,6 +254,17 @@ std::string_view HelpText() {
          "stock in series answers first as the desktop program does, with whole\n"
          "ohms; every other answer writes R1, R2 and the error in the fewest\n"
          "digits that read back the same (4.7, 687.5, 1.5E-5), in --tsv too.\n"
+         "\n"
+         "A divider's legs are one part each, or with --any one part, two in\n"
+         "series or two in parallel. Voltages and R are exact decimals (3.3 is\n"
+         "33/10), read with the locale's separator, above 0 and at most\n"
+         "3.4028235E38; volts take no letter. Dividers rank by the exact miss\n"
+         "|Vout - VOLTAGE|, then fewer parts, the total nearer R, the greater R2,\n"
+         "then each leg's own tie order (R1's, then R2's). Legs are written 2200,\n"
+         "2200+200 or 4700||1000; Vout, the error and the percent are the singles\n"
+         "nearest their exact values. --tsv columns: value, vin (vref for the\n"
+         "regulators), rank, r1, r2, vout, error, percent, message. -u and\n"
+         "--parallel do not apply, nor two modes at once.\n"
          "\n"
          "A value that fails is reported on standard error (and in its row with\n"
          "--tsv), and the next one is answered.\n"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answersettings.h"
+#include "dividersearch.h"
 #include "rankorder.h"
 
 namespace seriove::cli {
@@ -32,6 +33,11 @@ struct CommandLine {
   // The argument of the last --stock: a series name or a file; nothing for
   // the built-in stock.
   std::optional<std::string> stock;
+  // --divider, --feedback or --adjust with its voltage's text, and the
+  // text of --total: read with the locale's separator once it is known.
+  std::optional<DividerMode> dividerMode;
+  std::string_view dividerVoltage;
+  std::optional<std::string_view> dividerTotal;
   std::vector<ArgumentValue> values;
   // For UsageError: the first complaint, without the program name or the hint.
   std::string usageError;
@@ -46,7 +52,8 @@ struct CommandLine {
 // followed by anything but a letter or a second "-" (such as -5, -.5 or
 // - 5) is a value: negative targets are legal texts, and the window answers
 // them too. Help and version win over everything else, usage errors
-// included. Uses getopt_long, so it is not reentrant.
+// included. --divider, --feedback and --adjust exclude each other, and
+// -u and --parallel, which have no meaning for a divider. Uses getopt_long, so it is not reentrant.
 [[nodiscard]] CommandLine ParseCommandLine(int argc, char* const argv[]);
 
 [[nodiscard]] std::string_view HelpText();

@@ -563,6 +563,112 @@ TEST(SerioveCalcJoins, RefusesParallelWithAny) {
   }
 }
 
+// Dividers and regulator resistors: the examples users ask for, to the
+// last digit, in captions and rows.
+TEST(SerioveCalcDivider, AnswersTheExamplesOfEveryMode) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--divider", "12", "--top", "3", "3.3"},
+       "R1 = 5800  R2 = 2200  Vout = 3.3  Chyba abs(V-Vout) = 0\n"
+       "R1 = 10000  R2 = 3800  Vout = 3.3043478  Chyba abs(V-Vout) = 0.004347826\n"
+       "R1 = 18000  R2 = 6800  Vout = 3.2903225  Chyba abs(V-Vout) = 0.009677419\n\n"},
+      {{"--divider", "12", "--stock", "E24", "3.3"},
+       "R1 = 2400  R2 = 910  Vout = 3.2990937  Chyba abs(V-Vout) = 0.0009063444\n"},
+      {{"--feedback", "0.8", "--stock", "E24", "--top", "4", "5"},
+       "R1 = 4300  R2 = 820  Vout = 4.995122  Chyba abs(V-Vout) = 0.004878049\n"
+       "R1 = 6800  R2 = 1300  Vout = 4.9846153  Chyba abs(V-Vout) = 0.015384615\n"
+       "R1 = 3600  R2 = 680  Vout = 5.035294  Chyba abs(V-Vout) = 0.03529412\n"
+       "R1 = 2700  R2 = 510  Vout = 5.035294  Chyba abs(V-Vout) = 0.03529412\n\n"},
+      {{"--adjust", "1.25", "--stock", "E24", "--total", "1k", "--top", "4", "5"},
+       "R1 = 130  R2 = 390  Vout = 5  Chyba abs(V-Vout) = 0\n"
+       "R1 = 120  R2 = 360  Vout = 5  Chyba abs(V-Vout) = 0\n"
+       "R1 = 110  R2 = 330  Vout = 5  Chyba abs(V-Vout) = 0\n"
+       "R1 = 100  R2 = 300  Vout = 5  Chyba abs(V-Vout) = 0\n\n"},
+      // A leg of two parts is written as parts lists write it.
+      {{"--divider", "12", "--any", "--stock", "E24", "--top", "2", "3.3"},
+       "R1 = 7500+1200  R2 = 3300  Vout = 3.3  Chyba abs(V-Vout) = 0\n"
+       "R1 = 5100+3600  R2 = 3300  Vout = 3.3  Chyba abs(V-Vout) = 0\n\n"},
+      {{"--divider", "10", "--any", "--stock", "E12", "--total", "100", "0.909090909090909090909"},
+       "R1 = 100  R2 = 10  Vout = 0.90909094  Chyba abs(V-Vout) = 9.090909E-23\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome got = Calc(c.args);
+    EXPECT_EQ(got.status, 0) << ::testing::PrintToString(c.args) << got.errors;
+    EXPECT_EQ(got.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(got.errors, "");
+  }
+  // --total takes letters as values do: 1k is 1000.
+  EXPECT_EQ(Calc({"--adjust", "1.25", "--stock", "E24", "--total", "1000", "--top", "4", "5"}).out, cases[3].out);
+}
+
+TEST(SerioveCalcDivider, WritesRowsAndARowForEachValueThatFails) {
+  const Outcome got = Calc({"--tsv", "--divider", "12", "--any", "--stock", "E24", "--top", "2", "3.3", "13", "abc",
+                            "4k7", "0", "--", "-1"});
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out,
+            "value\tvin\trank\tr1\tr2\tvout\terror\tpercent\tmessage\n"
+            "3.3\t12\t1\t7500+1200\t3300\t3.3\t0\t0\t\n"
+            "3.3\t12\t2\t5100+3600\t3300\t3.3\t0\t0\t\n"
+            "13\t12\t1\t\t\t\t\t\targument 10: '13' is outside the divider's range: above 0 and below 12.\n"
+            "abc\t12\t1\t\t\t\t\t\targument 11: 'abc' is not a valid floating point value.\n"
+            "4k7\t12\t1\t\t\t\t\t\targument 12: '4k7' is not a voltage: a letter names ohms, volts are "
+            "written without one.\n"
+            "0\t12\t1\t\t\t\t\t\targument 13: '0' is out of range: a voltage is above 0 and at most "
+            "3.4028235E38.\n"
+            "-1\t12\t1\t\t\t\t\t\targument 15: '-1' is out of range: a voltage is above 0 and at most "
+            "3.4028235E38.\n");
+  EXPECT_NE(got.errors.find("seriove-calc: argument 10: '13' is outside"), std::string::npos);
+
+  const Outcome regulator = Calc({"--tsv", "--feedback", "0.8", "--stock", "E24", "5", "0.5"});
+  EXPECT_EQ(regulator.status, 1);
+  EXPECT_EQ(regulator.out,
+            "value\tvref\trank\tr1\tr2\tvout\terror\tpercent\tmessage\n"
+            "5\t0.8\t1\t4300\t820\t4.995122\t0.004878049\t0.09756097\t\n"
+            "0.5\t0.8\t1\t\t\t\t\t\targument 7: '0.5' is outside the regulator's range: above 0.8.\n");
+
+  const Outcome none = Calc({"--divider", "12", "--total", "0.01", "3"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.errors, "seriove-calc: argument 5: '3' has no divider: no two legs total within a factor of "
+                         "sqrt(10) of 0.01 ohms.\n");
+}
+
+TEST(SerioveCalcDivider, RefusesOptionsThatDoNotFitADivider) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--divider", "12", "--feedback", "0.8", "1"}, "options '--divider' and '--feedback' exclude each other"},
+      {{"--adjust", "1.25", "--divider", "12", "1"}, "options '--adjust' and '--divider' exclude each other"},
+      {{"--divider", "12", "-u", "kOhm", "1"}, "option '-u' does not apply to '--divider': voltages are in volts, "
+                                                "'--total' in ohms"},
+      {{"--parallel", "--feedback", "0.8", "1"}, "option '--parallel' does not apply to '--feedback': a leg is one "
+                                                 "part, or any with '--any'"},
+      {{"--total", "10k", "1"}, "option '--total' needs '--divider', '--feedback' or '--adjust'"},
+      {{"--divider"}, "option '--divider' needs a voltage"},
+      {{"--divider", "12", "--total"}, "option '--total' needs a resistance"},
+      {{"--divider", "4k7", "1"}, "option '--divider': '4k7' is not a voltage: a letter names ohms, volts are "
+                                  "written without one"},
+      {{"--divider", "twelve", "1"}, "option '--divider': 'twelve' is not a valid floating point value"},
+      {{"--feedback", "0", "1"}, "option '--feedback': '0' is out of range: a voltage is above 0 and at most "
+                                 "3.4028235E38"},
+      {{"--divider", "1e39", "1"}, "option '--divider': '1e39' is out of range: a voltage is above 0 and at most "
+                                   "3.4028235E38"},
+      {{"--divider", "12", "--total", "-1k", "1"}, "option '--total': '-1k' is out of range: a total is above 0 and "
+                                                   "at most 3.4028235E38"},
+      {{"--divider", "12", "--total", "4m7", "1"}, "option '--total': "},
+  };
+  for (const auto& c : cases) {
+    const Outcome got = Calc(c.args);
+    EXPECT_EQ(got.status, 2) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.errors.substr(0, got.errors.find('\n') + 1).find("seriove-calc: " + c.message), 0u)
+        << got.errors;
+    EXPECT_TRUE(got.errors.ends_with(Hint)) << got.errors;
+  }
+}
+
 TEST(SerioveCalcStock, AnswersFromAFileOfValues) {
   const std::string drawer = StockFile("drawer.txt", Drawer);
   const Outcome got = Calc({"--stock", drawer, "--top", "4"}, "5.03\n0.00003\n");
@@ -926,6 +1032,19 @@ TEST_F(CommaLocale, TakesTheSeparatorFromLcNumericUnlessLcAllSaysOtherwise) {
     EXPECT_EQ(got.out, std::string(Header) + Row("1" + c.separator + "5e3", 0, c.separator[0]))
         << ::testing::PrintToString(c.env);
   }
+}
+
+TEST_F(CommaLocale, ReadsVoltagesWithTheLocalesSeparator) {
+  const std::vector<std::string> env = {LocPath(), "LC_ALL=de_DE.UTF-8"};
+  const Outcome got = Calc({"--divider", "12,0", "--stock", "E24", "3,3", "3.3"}, std::nullopt, env);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "R1 = 2400  R2 = 910  Vout = 3,2990937  Chyba abs(V-Vout) = 0,0009063444\n");
+  EXPECT_EQ(got.errors, "seriove-calc: argument 6: '3.3' is not a valid floating point value.\n");
+  const Outcome rows = Calc({"--tsv", "--feedback", "0,8", "--stock", "E24", "--total", "4,7k", "5"}, std::nullopt, env);
+  EXPECT_EQ(rows.status, 0) << rows.errors;
+  EXPECT_TRUE(rows.out.starts_with("value\tvref\trank\tr1\tr2\tvout\terror\tpercent\tmessage\n5\t0,8\t1\t"))
+      << rows.out;
+  EXPECT_EQ(Calc({"--divider", "12.5", "1"}, std::nullopt, env).status, 2);
 }
 
 TEST_F(CommaLocale, ReadsAStockFileWithAFullStopAndWritesCaptionsWithTheComma) {
