@@ -3,3 +3,7 @@
 # sides of each ratio.
 seriove_add_bench(bench_stock ${CMAKE_CURRENT_LIST_DIR}/bench_stock.cpp)
 target_link_libraries(bench_stock PRIVATE seriove_stock seriove_model)
+
+# Dividers on E192 against a plain scan and against the whole index.
+seriove_add_bench(bench_divider ${CMAKE_CURRENT_LIST_DIR}/bench_divider.cpp)
+target_link_libraries(bench_divider PRIVATE seriove_stock seriove_model seriove_numbertext)

@@ -192,11 +192,6 @@ class Query {
 };
 
 // A leg B and the T legs still to come for it, walking away from rho*.
-struct Stream {
-  std::uint32_t b = 0;
-  std::uint32_t t = 0;      // the head
-  std::uint32_t bound = 0;  // walking down: the last T; walking up: one past it
-};
 
 struct Pair {
   std::uint32_t t = 0;
@@ -225,8 +220,10 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
   // For each B, ascending, the T legs that keep the total inside the
   // decade, [low, high), and the first whose ratio lies above rho*: all
   // three only move one way as B grows, so one sweep finds them all.
-  std::vector<Stream> below;
-  std::vector<Stream> above;
+  std::vector<Stream>& below = below_;
+  std::vector<Stream>& above = above_;
+  below.clear();
+  above.clear();
   std::size_t low = count, high = count, cross = 0;
   for (std::size_t j = 0; j < count; ++j) {
     const float b = xs[j];
@@ -248,16 +245,16 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
   if (n <= 0) return DividerStatus::Answered;
 
   // Ratios as exact products: rho(p) < rho(q) when t_p * b_q < t_q * b_p.
-  const auto cross_ = [&xs](const Stream& p, const Stream& q) {
+  const auto products = [&xs](const Stream& p, const Stream& q) {
     return std::pair(static_cast<double>(xs[p.t]) * xs[q.b], static_cast<double>(xs[q.t]) * xs[p.b]);
   };
   // Below rho* the greatest ratio comes first, above it the least.
   const auto belowAfter = [&](const Stream& p, const Stream& q) {
-    const auto [pq, qp] = cross_(p, q);
+    const auto [pq, qp] = products(p, q);
     return pq < qp;
   };
   const auto aboveAfter = [&](const Stream& p, const Stream& q) {
-    const auto [pq, qp] = cross_(p, q);
+    const auto [pq, qp] = products(p, q);
     return pq > qp;
   };
   std::make_heap(below.begin(), below.end(), belowAfter);
@@ -268,7 +265,7 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
   const auto takeEqual = [&](std::vector<Stream>& heap, auto after, bool down) {
     const Stream first = heap.front();
     while (!heap.empty()) {
-      const auto [pq, qp] = cross_(heap.front(), first);
+      const auto [pq, qp] = products(heap.front(), first);
       if (pq != qp) break;
       std::pop_heap(heap.begin(), heap.end(), after);
       Stream& s = heap.back();

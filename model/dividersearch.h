@@ -65,6 +65,16 @@ class DividerSearch {
   float runsLimit_ = 0.0f;
   std::vector<CandidateIndex::Run> runs_;
   std::vector<float> xs_;
+  // A leg B and the T legs still to come for it, walking away from the
+  // ratio that gives the wanted voltage: one heap for each side of it,
+  // kept from answer to answer for their room.
+  struct Stream {
+    std::uint32_t b = 0;
+    std::uint32_t t = 0;      // the head
+    std::uint32_t bound = 0;  // walking down: the last T; walking up: one past it
+  };
+  std::vector<Stream> below_;
+  std::vector<Stream> above_;
 };
 
 }  // namespace seriove

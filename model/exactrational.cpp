@@ -9,13 +9,6 @@ namespace seriove::exact {
 
 namespace {
 
-// Extended values between these keep every product of two of them, and
-// ten times one, normal and finite.
-constexpr long double SafeLow = 0x1p-8000L;
-constexpr long double SafeHigh = 0x1p8000L;
-
-bool Safe(long double x) { return x >= SafeLow && x <= SafeHigh; }
-
 // floor(log2 |value|) of a nonzero rational.
 long FloorLog2(const mpq_class& value) {
   const mpz_class& num = value.get_num();
@@ -93,16 +86,6 @@ std::optional<long double> Approximate(const mpq_class& value) {
   const Scaled scaled = ScaleToWhole(value, 63 - leading);
   const auto top = static_cast<std::uint64_t>(scaled.whole.get_ui());
   return std::ldexp(static_cast<long double>(top), static_cast<int>(leading - 63));
-}
-
-std::optional<int> ApproximateOrder(long double x, long double y) {
-  if (!Safe(x) || !Safe(y)) return std::nullopt;
-  // Each is within 2^-60 of its exact value; a gap of more than 2^-56 of
-  // their sum cannot be closed by both errors together.
-  const long double gap = (x + y) * 0x1p-56L;
-  if (x < y - gap) return -1;
-  if (x > y + gap) return 1;
-  return std::nullopt;
 }
 
 }  // namespace seriove::exact

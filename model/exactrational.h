@@ -28,7 +28,20 @@ namespace seriove::exact {
 // The sign of x - y for two positive numbers whose approximations are each
 // within a relative 2^-60 of them, or nothing when that is too close to
 // tell (or either is out of the safe range): then exact arithmetic decides.
-[[nodiscard]] std::optional<int> ApproximateOrder(long double x, long double y);
+// Inline: the divider search asks it a few times for every leg.
+[[nodiscard]] inline std::optional<int> ApproximateOrder(long double x, long double y) {
+  // Between these every product of two such values, and ten times one,
+  // stays normal and finite in the extended format.
+  constexpr long double SafeLow = 0x1p-8000L;
+  constexpr long double SafeHigh = 0x1p8000L;
+  if (!(x >= SafeLow && x <= SafeHigh && y >= SafeLow && y <= SafeHigh)) return std::nullopt;
+  // Each is within 2^-60 of its exact value; a gap of more than 2^-56 of
+  // their sum cannot be closed by both errors together.
+  const long double gap = (x + y) * 0x1p-56L;
+  if (x < y - gap) return -1;
+  if (x > y + gap) return 1;
+  return std::nullopt;
+}
 
 [[nodiscard]] inline int Sign(int c) { return (c > 0) - (c < 0); }
 
