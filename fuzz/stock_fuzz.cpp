@@ -2,7 +2,8 @@
 // Reads the fuzz input as a stock file and ranks its values: a bad file must
 // be refused with a message naming the file (and the line, where there is
 // one); a good file's answers, for every choice of joins and a few targets,
-// must equal every candidate sorted by brute force with exact arithmetic.
+// must equal every candidate sorted by brute force with exact arithmetic,
+// and so must its dividers, for every mode and legs of one part or any.
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,9 @@
 
 #include "candidateindex.h"
 #include "candidatereference.h"
+#include "dividerreference.h"
+#include "dividersearch.h"
+#include "numbertext.h"
 #include "stock.h"
 
 namespace {
@@ -27,6 +31,9 @@ constexpr std::string_view FileName = "fuzz.txt";
 // stocks are checked in full, larger ones only for their shape.
 constexpr std::size_t CheckedValues = 24;
 constexpr int Ranks = 12;
+// Dividers pair every leg with every other, each in exact rationals.
+constexpr std::size_t DividerValues = 12;
+constexpr std::size_t DividerAnyValues = 5;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
@@ -58,6 +65,42 @@ std::vector<float> TargetsFor(const std::vector<float>& values) {
   return targets;
 }
 
+// A few questions around the stock's own values: totals of two of its
+// values and of its largest, voltages for every mode.
+void CheckDividers(const std::vector<float>& values, seriove::JoinChoice legs) {
+  const auto decimal = [](float x) { return *seriove::ReadDecimal(seriove::FormatShortest(x, '.'), '.'); };
+  const std::vector<seriove::Decimal> totals = {decimal(values.front() + values.back()), decimal(values[values.size() / 2] * 3),
+                                                *seriove::ReadDecimal("10000", '.')};
+  const struct {
+    seriove::DividerMode mode;
+    const char* supply;
+    const char* wanted;
+  } questions[] = {{seriove::DividerMode::Divider, "12", "3.3"},
+                   {seriove::DividerMode::Divider, "1", "0.5"},
+                   {seriove::DividerMode::Feedback, "0.8", "5"},
+                   {seriove::DividerMode::Adjust, "1.25", "2.5"}};
+  seriove::DividerSearch search(values, legs);
+  std::vector<seriove::Divider> got;
+  for (const seriove::Decimal& total : totals) {
+    for (const auto& q : questions) {
+      const seriove::Decimal supply = *seriove::ReadDecimal(q.supply, '.');
+      const seriove::Decimal wanted = *seriove::ReadDecimal(q.wanted, '.');
+      const seriove::DividerStatus status = search.Best({q.mode, supply, wanted, total}, Ranks, got);
+      const auto expected = seriove::testing::BruteForceDividers(
+          values, legs, q.mode, seriove::testing::RationalOf(supply), seriove::testing::RationalOf(wanted),
+          seriove::testing::RationalOf(total), Ranks);
+      if ((status == seriove::DividerStatus::NoDivider) != expected.empty()) Fail("a divider was missed or made up");
+      if (got.size() != expected.size()) Fail("the dividers' count differs from the brute force");
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        if (!(got[k].top == expected[k].top) || !(got[k].bottom == expected[k].bottom) ||
+            got[k].vout != expected[k].vout || got[k].error != expected[k].error ||
+            got[k].percent != expected[k].percent)
+          Fail("the dividers differ from the brute force");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(values[k] > 0.0f) || !std::isfinite(values[k])) Fail("a stock value is not positive and finite");
     if (k > 0 && !(values[k - 1] < values[k])) Fail("stock values are not ascending and distinct");
   }
+  if (values.size() <= DividerValues) CheckDividers(values, seriove::JoinChoice::Single);
+  if (values.size() <= DividerAnyValues) CheckDividers(values, seriove::JoinChoice::Any);
   if (values.size() > CheckedValues) return 0;
 
   for (const seriove::JoinChoice choice :

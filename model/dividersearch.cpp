@@ -210,6 +210,9 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
   const float limit = query.LegLimit();
   if (limit != runsLimit_ || runs_.empty()) {
     index_.Runs(limit, runs_);
+    // Two of the smallest subnormals in parallel make a value of 0: no leg.
+    runs_.erase(runs_.begin(), std::find_if(runs_.begin(), runs_.end(),
+                                            [](const CandidateIndex::Run& run) { return run.x > 0.0f; }));
     runsLimit_ = limit;
     xs_.resize(runs_.size());
     std::transform(runs_.begin(), runs_.end(), xs_.begin(), [](const CandidateIndex::Run& run) { return run.x; });
@@ -337,7 +340,9 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
               Divider& d = made[k];
               d.vout = exact::NearestSingle(output);
               d.error = exact::NearestSingle(abs(output - query.Wanted()));
-              d.percent = exact::NearestSingle(100 * FromSingle(d.error) / query.Wanted());
+              // An error past the single range is infinite, and so is its share.
+              d.percent = std::isinf(d.error) ? d.error
+                                              : exact::NearestSingle(100 * FromSingle(d.error) / query.Wanted());
               madeYet[k] = true;
             }
             for (const Candidate& top : tops) {

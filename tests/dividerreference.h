@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <tuple>
@@ -21,6 +22,16 @@
 namespace seriove::testing {
 
 inline mpq_class Exact(float x) { return mpq_class(static_cast<double>(x)); }
+
+// digits x 10^exponent, made here on its own.
+inline mpq_class RationalOf(const Decimal& d) {
+  if (d.digits.empty()) return 0;
+  mpz_class power = 1;
+  for (std::int64_t k = 0; k < (d.exponent < 0 ? -d.exponent : d.exponent); ++k) power *= 10;
+  mpq_class value = d.exponent >= 0 ? mpq_class(mpz_class(d.digits, 10) * power) : mpq_class(mpz_class(d.digits, 10), power);
+  value.canonicalize();
+  return d.negative ? mpq_class(-value) : value;
+}
 
 // The single nearest q >= 0, ties to even: a bisection over the bit
 // patterns of the positive singles.
@@ -66,7 +77,7 @@ inline std::vector<ReferenceDivider> BruteForceDividers(const std::vector<float>
   std::vector<Entry> entries;
   for (const Candidate& t : all) {
     for (const Candidate& b : all) {
-      if (std::isinf(t.x) || std::isinf(b.x)) continue;
+      if (std::isinf(t.x) || std::isinf(b.x) || t.x == 0.0f || b.x == 0.0f) continue;
       const mpq_class T = Exact(t.x), B = Exact(b.x), s = T + B;
       if (!(10 * s * s > total * total && s * s < 10 * total * total)) continue;
       mpq_class vout = mode == DividerMode::Divider   ? mpq_class(supply * B / s)
@@ -92,7 +103,7 @@ inline std::vector<ReferenceDivider> BruteForceDividers(const std::vector<float>
   for (std::size_t k = 0; k < std::min(n, entries.size()); ++k) {
     const Entry& e = entries[k];
     ReferenceDivider d{*e.top, *e.bottom, NearestSingleByBisection(e.vout), NearestSingleByBisection(e.miss), 0};
-    d.percent = NearestSingleByBisection(100 * Exact(d.error) / wanted);
+    d.percent = std::isinf(d.error) ? d.error : NearestSingleByBisection(100 * Exact(d.error) / wanted);
     out.push_back(d);
   }
   return out;
