@@ -14,6 +14,7 @@
 #include "numbertext.h"
 #include "shown.h"
 #include "target.h"
+#include "wholelines.h"
 
 namespace seriove {
 
@@ -24,6 +25,9 @@ std::string_view UnitName(std::uint8_t unitIndex) {
 }
 
 void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+// The most a place takes: "argument " and 20 digits, then ": ".
+constexpr std::size_t PlaceLength = 31;
 
 void WritePlace(std::FILE* stream, ValuePlace place) {
   std::array<char, 24> digits;
@@ -46,6 +50,14 @@ void WriteMessage(std::FILE* stream, ValuePlace place, std::initializer_list<std
   if (ErrorBoxNeedsFullStop(last)) std::fputc('.', stream);
 }
 
+// WriteMessage writes at most this much: a shown piece is never longer than
+// the piece.
+std::size_t MessageLength(std::initializer_list<std::string_view> message) {
+  std::size_t length = PlaceLength + 1;
+  for (const std::string_view piece : message) length += piece.size();
+  return length;
+}
+
 // One output line, made on the stack and handed to stdio in one piece. The
 // longest is a row's end: three numbers of at most 40 characters, the unit,
 // the rank and the join; a value's echo is written on its own.
@@ -57,8 +69,8 @@ class Line {
   }
   void Add(char c) { Add(std::string_view(&c, 1)); }
   void AddWhole(std::int64_t n) { end_ = std::to_chars(end_, text_.end(), n).ptr; }
-  void WriteTo(std::FILE* stream) const {
-    std::fwrite(text_.data(), 1, static_cast<std::size_t>(end_ - text_.data()), stream);
+  [[nodiscard]] std::string_view Text() const {
+    return {text_.data(), static_cast<std::size_t>(end_ - text_.data())};
   }
 
  private:
@@ -95,7 +107,7 @@ void WriteCaptions(std::FILE* stream, const Candidate& c, AddNumber addNumber) {
   line.Add(ErrorCaption(c.join));
   addNumber(line, c.error);
   line.Add('\n');
-  line.WriteTo(stream);
+  WriteLines(stream, line.Text());
 }
 
 // The error as a share of the target: the single nearest 100 * error /
@@ -110,7 +122,6 @@ void AddPercent(Line& line, float target, float error) {
 template <class AddNumber>
 void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, std::size_t rank, float target,
               const Candidate& c, AddNumber addNumber) {
-  WriteShown(stream, text, true);
   Line line;
   line.Add('\t');
   line.Add(unit);
@@ -127,7 +138,11 @@ void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, s
   line.Add('\t');
   AddPercent(line, target, c.error);
   line.Add('\n');
-  line.WriteTo(stream);
+  const std::size_t length = text.size() + line.Text().size();
+  BeginLine(stream, length);
+  WriteShown(stream, text, true);
+  Write(stream, line.Text());
+  EndLine(stream, length);
 }
 
 }  // namespace
@@ -142,7 +157,7 @@ std::string_view JoinName(Join join) {
 }
 
 void ValueAnswerer::WriteHeader() {
-  if (settings_.form == OutputForm::Tsv) Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n");
+  if (settings_.form == OutputForm::Tsv) WriteLines(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n");
 }
 
 CandidateIndex& ValueAnswerer::Index() {
@@ -241,7 +256,7 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
     const char separator = rows ? '.' : settings_.separator;
     write([separator](Line& line, float x) { line.Add(FormatShortest(x, separator)); });
   }
-  if (!rows && settings_.top > 1) std::fputc('\n', out_);
+  if (!rows && settings_.top > 1) WriteLines(out_, "\n");
   return true;
 }
 
@@ -251,16 +266,25 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_vi
 
 void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message,
                          std::optional<std::uint8_t> unitIndex) {
-  Write(errors_, "seriove-calc: ");
+  constexpr std::string_view prefix = "seriove-calc: ";
+  const std::size_t messageLength = prefix.size() + MessageLength(message) + 1;
+  BeginLine(errors_, messageLength);
+  Write(errors_, prefix);
   WriteMessage(errors_, place, message, false);
   std::fputc('\n', errors_);
+  EndLine(errors_, messageLength);
   if (settings_.form != OutputForm::Tsv) return;
+  const std::string_view unit = UnitName(unitIndex.value_or(settings_.unitIndex));
+  constexpr std::string_view rank = "\t1\t\t\t\t", end = "\t\t\n";
+  const std::size_t rowLength = text.size() + 1 + unit.size() + rank.size() + MessageLength(message) + end.size();
+  BeginLine(out_, rowLength);
   WriteShown(out_, text, true);
   Write(out_, "\t");
-  Write(out_, UnitName(unitIndex.value_or(settings_.unitIndex)));
-  Write(out_, "\t1\t\t\t\t");
+  Write(out_, unit);
+  Write(out_, rank);
   WriteMessage(out_, place, message, true);
-  Write(out_, "\t\t\n");
+  Write(out_, end);
+  EndLine(out_, rowLength);
 }
 
 }  // namespace seriove

@@ -21,6 +21,7 @@
 #include "shown.h"
 #include "stock.h"
 #include "valueanswerer.h"
+#include "wholelines.h"
 
 namespace seriove::cli {
 
@@ -36,9 +37,13 @@ constexpr std::string_view StandardInputStock = "-";
 // A usage error quotes the argument, which must not steer the terminal
 // either.
 void Complain(std::FILE* errors, std::string_view message) {
-  std::fputs("seriove-calc: ", errors);
+  constexpr std::string_view prefix = "seriove-calc: ";
+  const std::size_t length = prefix.size() + message.size() + 1;  // shown text is never longer
+  BeginLine(errors, length);
+  std::fwrite(prefix.data(), 1, prefix.size(), errors);
   WriteShown(errors, message, false);
   std::fputc('\n', errors);
+  EndLine(errors, length);
 }
 
 // Notes the reason of the first failed write: by the end of the run errno
@@ -113,7 +118,7 @@ bool AnswerLines(std::FILE* in, ValueAnswerer& answerer, WriteWatch& output, std
 
 void UsageError(std::FILE* errors, std::string_view message) {
   Complain(errors, message);
-  std::fputs("Try 'seriove-calc --help' for more information.\n", errors);
+  WriteLines(errors, "Try 'seriove-calc --help' for more information.\n");
 }
 
 // A bad stock file may have many bad lines: each on a line of its own, each
@@ -186,10 +191,10 @@ int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std:
         UsageError(errors, commandLine.usageError);
         return ExitUsage;
       case CommandLine::Action::Help:
-        std::fwrite(HelpText().data(), 1, HelpText().size(), out);
+        WriteLines(out, HelpText());
         return output.Finish(errors, ExitAnswered);
       case CommandLine::Action::Version:
-        std::fputs(VersionText().c_str(), out);
+        WriteLines(out, VersionText());
         return output.Finish(errors, ExitAnswered);
       case CommandLine::Action::Run:
         break;

@@ -1036,5 +1036,75 @@ TEST(SerioveCalc, GathersAnswersIntoBlocksInAPipe) {
   ::close(output[0]);
 }
 
+// Reads fd to its end.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[1 << 16];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+// `seriove-calc > out 2>&1` and `seriove-calc 2>&1 | less`: both streams
+// write blocks of their own into one file, and no line may be cut by the
+// other stream's block. Enough lines for dozens of blocks, some of them
+// longer than a block.
+TEST(SerioveCalc, KeepsEveryLineWholeWithBothStreamsInOneFileOrPipe) {
+  std::mt19937 random(1944);
+  std::uniform_int_distribution<int> kind(0, 2), mantissa(1, 999999);
+  std::string input, captions, rows = std::string(Header), messages;
+  for (int line = 1; line <= 40000; ++line) {
+    std::string text = line % 7000 == 0 ? std::string(70000, ' ') + "4700" : std::to_string(mantissa(random));
+    if (line % 7000 == 3500) text = std::string(70000, 'y');
+    else if (kind(random) == 0) text = "abc" + std::to_string(line);
+    input += text + "\n";
+    if (text.find_first_of("aby") == std::string::npos) {
+      captions += Captions(text);
+      rows += Row(text);
+    } else {
+      const std::string message = "line " + std::to_string(line) + ": '" + text + "' is not a valid floating point value.";
+      messages += "seriove-calc: " + message + "\n";
+      rows += text + "\tOhm\t1\t\t\t\t" + message + "\t\t\n";
+    }
+  }
+  const fs::path inputFile = Tmp().Path() / "oneplace.in";
+  WriteFile(inputFile, input);
+  for (const bool tsv : {false, true}) {
+    for (const bool pipe : {false, true}) {
+      const int in = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+      int ends[2] = {-1, -1};
+      const fs::path outFile = Tmp().Path() / "oneplace.out";
+      if (pipe) ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+      else ends[1] = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      const pid_t pid = Spawn(tsv ? std::vector<std::string>{"--tsv"} : std::vector<std::string>{}, {"LC_ALL=C"}, in,
+                              ends[1], ends[1]);
+      ::close(in);
+      ::close(ends[1]);
+      ASSERT_GT(pid, 0);
+      std::string all;
+      if (pipe) {
+        all = ReadAll(ends[0]);
+        ::close(ends[0]);
+      }
+      EXPECT_EQ(Finish(pid).status, 1);
+      if (!pipe) all = ReadFile(outFile);
+      // Each line is a whole message or a whole answer, and each stream's
+      // lines are all there in their order.
+      std::string gotOut, gotMessages;
+      std::istringstream lines(all);
+      for (std::string line; std::getline(lines, line);)
+        (line.starts_with("seriove-calc: ") ? gotMessages : gotOut) += line + "\n";
+      const std::string where = std::string(tsv ? "rows" : "captions") + (pipe ? " into a pipe" : " into a file");
+      EXPECT_TRUE(gotOut == (tsv ? rows : captions)) << where << ": the answers differ";
+      EXPECT_TRUE(gotMessages == messages) << where << ": the messages differ";
+      EXPECT_TRUE(all.ends_with('\n')) << where;
+    }
+  }
+  fs::remove(inputFile);
+}
+
 }  // namespace
 }  // namespace seriove::cli
