@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calcprogram.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -46,6 +47,19 @@ void Complain(std::FILE* errors, std::string_view message) {
   EndLine(errors, length);
 }
 
+// A write failed because the output's reader went away (| head). Where
+// SIGPIPE ends the process, as it ends other filters, main blocks it for
+// the run and lets it do so once the messages are out: it is pending now
+// (a blocked signal is kept even when ignored, hence the action too), and
+// nothing more is to be said. Where it is ignored, the failed write is told
+// like any other.
+bool ClosedOutputEndsTheProcess(int error) {
+  sigset_t pending;
+  struct sigaction action {};
+  return error == EPIPE && ::sigpending(&pending) == 0 && ::sigismember(&pending, SIGPIPE) == 1 &&
+         ::sigaction(SIGPIPE, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
+}
+
 // Notes the reason of the first failed write: by the end of the run errno
 // may say something else.
 class WriteWatch {
@@ -59,6 +73,7 @@ class WriteWatch {
   int Finish(std::FILE* errors, int status) {
     if (std::fflush(out_) != 0 && error_ == 0) error_ = errno;
     if (!Failed()) return status;
+    if (ClosedOutputEndsTheProcess(error_)) return ExitSomeFailed;
     Complain(errors, std::string("cannot write the output: ") + std::strerror(error_));
     return ExitSomeFailed;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -1104,6 +1105,57 @@ TEST(SerioveCalc, KeepsEveryLineWholeWithBothStreamsInOneFileOrPipe) {
     }
   }
   fs::remove(inputFile);
+}
+
+// `seriove-calc < values 2>err | head -1`: the reader goes away while the
+// messages of the first values are still in standard error's buffer. They
+// reach it all the same; then the process ends by SIGPIPE as other filters
+// do, or, when SIGPIPE is ignored, as for any failed write.
+TEST(SerioveCalc, WritesTheMessagesDueWhenTheOutputClosesEarly) {
+  std::string input, messages;
+  for (int line = 1; line <= 1000; ++line) {
+    input += "x" + std::to_string(line) + "\n";
+    messages += "seriove-calc: line " + std::to_string(line) + ": 'x" + std::to_string(line) +
+                "' is not a valid floating point value.\n";
+  }
+  for (int line = 0; line < 200000; ++line) input += "4700\n";
+  const fs::path inputFile = Tmp().Path() / "closed.in", errorFile = Tmp().Path() / "closed.err";
+  WriteFile(inputFile, input);
+  const struct {
+    void (*action)(int);
+    bool endsBySignal;
+    std::string lastWords;
+  } cases[] = {
+      {SIG_DFL, true, ""},
+      {SIG_IGN, false, "seriove-calc: cannot write the output: Broken pipe\n"},
+  };
+  for (const auto& c : cases) {
+    const int in = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    // An ignored signal stays ignored in the program it starts.
+    const auto before = ::signal(SIGPIPE, c.action);
+    const pid_t pid = Spawn({}, {"LC_ALL=C"}, in, output[1], err);
+    ::signal(SIGPIPE, before);
+    ::close(in);
+    ::close(err);
+    ::close(output[1]);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ReadLineWithin(output[0], std::chrono::seconds(20)).substr(0, 4), "R1 =");
+    ::close(output[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (c.endsBySignal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    }
+    EXPECT_TRUE(ReadFile(errorFile) == messages + c.lastWords)
+        << "SIGPIPE " << (c.endsBySignal ? "default" : "ignored") << ": the messages differ";
+  }
+  fs::remove(inputFile);
+  fs::remove(errorFile);
 }
 
 }  // namespace
