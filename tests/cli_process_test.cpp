@@ -660,19 +660,24 @@ TEST(SerioveCalcStock, StopsAtABadStockBeforeAnyAnswer) {
 
 TEST(SerioveCalcStock, ReadsLetterValuesOfAFileAsTheSameValuesInDecimals) {
   // The drawer again, written as parts lists write it: the same answers.
+  // Saved with a byte order mark, as Notepad may save it, too.
   const std::string letters = StockFile("letters.txt", "# drawer\n4R7\nR33\n2r2\n1k\n1.5E-5\n4.7R\n");
+  const std::string marked = StockFile("marked.txt", "\xEF\xBB\xBF" + std::string(Drawer));
   const std::string decimals = StockFile("decimals.txt", Drawer);
   for (const std::vector<std::string>& form : {std::vector<std::string>{}, {"--tsv"}}) {
     std::vector<std::string> args = form;
     args.insert(args.end(), {"--top", "5", "--stock"});
-    std::vector<std::string> withLetters = args, withDecimals = args;
-    withLetters.push_back(letters);
+    std::vector<std::string> withDecimals = args;
     withDecimals.push_back(decimals);
-    const Outcome got = Calc(withLetters, "5.03\n0.00003\n2e3\n");
     const Outcome expected = Calc(withDecimals, "5.03\n0.00003\n2e3\n");
-    EXPECT_EQ(got.status, 0) << got.errors;
-    EXPECT_NE(got.out, "");
-    EXPECT_EQ(got.out, expected.out);
+    for (const std::string& file : {letters, marked}) {
+      std::vector<std::string> withFile = args;
+      withFile.push_back(file);
+      const Outcome got = Calc(withFile, "5.03\n0.00003\n2e3\n");
+      EXPECT_EQ(got.status, 0) << got.errors;
+      EXPECT_NE(got.out, "");
+      EXPECT_EQ(got.out, expected.out) << file;
+    }
   }
   // And a file of kilo- and mega-ohms: each the nearest single to its value in ohms.
   const std::string big = StockFile("big.txt", "4k7\n2M2\n1K5\n");
