@@ -58,6 +58,11 @@ std::size_t MessageLength(std::initializer_list<std::string_view> message) {
   return length;
 }
 
+// What a failure's line holds besides its message: "seriove-calc: " and the
+// line end on the error stream; the tabs, the unit and the rank in a row,
+// whose echo is counted apart.
+constexpr std::size_t FailureLineRoom = 32;
+
 // One output line, made on the stack and handed to stdio in one piece. The
 // longest is a row's end: three numbers of at most 40 characters, the unit,
 // the rank and the join; a value's echo is written on its own.
@@ -69,9 +74,10 @@ class Line {
   }
   void Add(char c) { Add(std::string_view(&c, 1)); }
   void AddWhole(std::int64_t n) { end_ = std::to_chars(end_, text_.end(), n).ptr; }
-  [[nodiscard]] std::string_view Text() const {
-    return {text_.data(), static_cast<std::size_t>(end_ - text_.data())};
+  void WriteTo(std::FILE* stream) const {
+    std::fwrite(text_.data(), 1, static_cast<std::size_t>(end_ - text_.data()), stream);
   }
+  [[nodiscard]] std::size_t Size() const { return static_cast<std::size_t>(end_ - text_.data()); }
 
  private:
   std::array<char, 256> text_;
@@ -107,7 +113,9 @@ void WriteCaptions(std::FILE* stream, const Candidate& c, AddNumber addNumber) {
   line.Add(ErrorCaption(c.join));
   addNumber(line, c.error);
   line.Add('\n');
-  WriteLines(stream, line.Text());
+  BeginLine(stream, line.Size());
+  line.WriteTo(stream);
+  EndLine(stream, line.Size());
 }
 
 // The error as a share of the target: the single nearest 100 * error /
@@ -138,10 +146,10 @@ void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, s
   line.Add('\t');
   AddPercent(line, target, c.error);
   line.Add('\n');
-  const std::size_t length = text.size() + line.Text().size();
+  const std::size_t length = text.size() + line.Size();
   BeginLine(stream, length);
   WriteShown(stream, text, true);
-  Write(stream, line.Text());
+  line.WriteTo(stream);
   EndLine(stream, length);
 }
 
@@ -157,7 +165,7 @@ std::string_view JoinName(Join join) {
 }
 
 void ValueAnswerer::WriteHeader() {
-  if (settings_.form == OutputForm::Tsv) WriteLines(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n");
+  if (settings_.form == OutputForm::Tsv) Write(out_, "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n");
 }
 
 CandidateIndex& ValueAnswerer::Index() {
@@ -266,24 +274,21 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_vi
 
 void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message,
                          std::optional<std::uint8_t> unitIndex) {
-  constexpr std::string_view prefix = "seriove-calc: ";
-  const std::size_t messageLength = prefix.size() + MessageLength(message) + 1;
+  const std::size_t messageLength = MessageLength(message) + FailureLineRoom;
   BeginLine(errors_, messageLength);
-  Write(errors_, prefix);
+  Write(errors_, "seriove-calc: ");
   WriteMessage(errors_, place, message, false);
   std::fputc('\n', errors_);
   EndLine(errors_, messageLength);
   if (settings_.form != OutputForm::Tsv) return;
-  const std::string_view unit = UnitName(unitIndex.value_or(settings_.unitIndex));
-  constexpr std::string_view rank = "\t1\t\t\t\t", end = "\t\t\n";
-  const std::size_t rowLength = text.size() + 1 + unit.size() + rank.size() + MessageLength(message) + end.size();
+  const std::size_t rowLength = text.size() + messageLength;
   BeginLine(out_, rowLength);
   WriteShown(out_, text, true);
   Write(out_, "\t");
-  Write(out_, unit);
-  Write(out_, rank);
+  Write(out_, UnitName(unitIndex.value_or(settings_.unitIndex)));
+  Write(out_, "\t1\t\t\t\t");
   WriteMessage(out_, place, message, true);
-  Write(out_, end);
+  Write(out_, "\t\t\n");
   EndLine(out_, rowLength);
 }
 
