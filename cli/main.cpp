@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
   // in the middle of a write, and the messages still in standard error's
   // buffer would be lost. Blocked, the signal waits while the write fails
   // and the run ends as for any failed write, messages written; unblocked
-  // after, it ends the process as it would have (an ignored one is never
-  // pending, and the failed write is told).
+  // after, it ends the process as it would have (an ignored one is dropped
+  // then, and the failed write has been told).
   sigset_t pipeSignal, before;
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
