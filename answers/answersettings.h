@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "decimal.h"
@@ -35,7 +35,8 @@ struct AnswerSettings {
   // Series or Parallel choose pairs, Any every candidate; for a divider,
   // Any lets each leg be any candidate, anything else one part.
   JoinChoice joins = JoinChoice::Series;
-  std::optional<DividerRequest> divider;
+  // Shared, not held: settings are copied often and the request never changes.
+  std::shared_ptr<const DividerRequest> divider = nullptr;
 };
 
 }  // namespace seriove

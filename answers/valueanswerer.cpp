@@ -15,6 +15,7 @@
 #include "shown.h"
 #include "target.h"
 #include "voltagetext.h"
+#include "wholelines.h"
 
 namespace seriove {
 
@@ -25,6 +26,9 @@ std::string_view UnitName(std::uint8_t unitIndex) {
 }
 
 void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+// The most a place takes: "argument " and 20 digits, then ": ".
+constexpr std::size_t PlaceLength = 31;
 
 void WritePlace(std::FILE* stream, ValuePlace place) {
   std::array<char, 24> digits;
@@ -47,6 +51,19 @@ void WriteMessage(std::FILE* stream, ValuePlace place, std::initializer_list<std
   if (ErrorBoxNeedsFullStop(last)) std::fputc('.', stream);
 }
 
+// WriteMessage writes at most this much: a shown piece is never longer than
+// the piece.
+std::size_t MessageLength(std::initializer_list<std::string_view> message) {
+  std::size_t length = PlaceLength + 1;
+  for (const std::string_view piece : message) length += piece.size();
+  return length;
+}
+
+// What a failure's line holds besides its message: "seriove-calc: " and the
+// line end on the error stream; the tabs, the unit and the rank in a row,
+// whose echo is counted apart.
+constexpr std::size_t FailureLineRoom = 32;
+
 // One output line, made on the stack and handed to stdio in one piece. The
 // longest is a row's end: three numbers of at most 40 characters, the unit,
 // the rank and the join; a value's echo is written on its own.
@@ -61,6 +78,7 @@ class Line {
   void WriteTo(std::FILE* stream) const {
     std::fwrite(text_.data(), 1, static_cast<std::size_t>(end_ - text_.data()), stream);
   }
+  [[nodiscard]] std::size_t Size() const { return static_cast<std::size_t>(end_ - text_.data()); }
 
  private:
   std::array<char, 256> text_;
@@ -96,7 +114,9 @@ void WriteCaptions(std::FILE* stream, const Candidate& c, AddNumber addNumber) {
   line.Add(ErrorCaption(c.join));
   addNumber(line, c.error);
   line.Add('\n');
+  BeginLine(stream, line.Size());
   line.WriteTo(stream);
+  EndLine(stream, line.Size());
 }
 
 // The error as a share of the target: the single nearest 100 * error /
@@ -111,7 +131,6 @@ void AddPercent(Line& line, float target, float error) {
 template <class AddNumber>
 void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, std::size_t rank, float target,
               const Candidate& c, AddNumber addNumber) {
-  WriteShown(stream, text, true);
   Line line;
   line.Add('\t');
   line.Add(unit);
@@ -128,7 +147,11 @@ void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, s
   line.Add('\t');
   AddPercent(line, target, c.error);
   line.Add('\n');
+  const std::size_t length = text.size() + line.Size();
+  BeginLine(stream, length);
+  WriteShown(stream, text, true);
   line.WriteTo(stream);
+  EndLine(stream, length);
 }
 
 }  // namespace
@@ -246,7 +269,7 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
     const char separator = rows ? '.' : settings_.separator;
     write([separator](Line& line, float x) { line.Add(FormatShortest(x, separator)); });
   }
-  if (!rows && settings_.top > 1) std::fputc('\n', out_);
+  if (!rows && settings_.top > 1) WriteLines(out_, "\n");
   return true;
 }
 
@@ -306,10 +329,11 @@ void ValueAnswerer::WriteDividers(std::string_view text) {
   for (std::size_t k = 0; k < dividers_.size(); ++k) {
     const Divider& d = dividers_[k];
     Line line;
+    // A row starts with the echoes of the value and of the voltage, each
+    // written on its own; the bound of the whole line counts them.
+    std::size_t echoes = 0;
     if (rows) {
-      WriteShown(out_, text, true);
-      Write(out_, "\t");
-      WriteShown(out_, settings_.divider->voltageText, true);
+      echoes = text.size() + 1 + settings_.divider->voltageText.size();
       line.Add('\t');
       line.AddWhole(static_cast<std::int64_t>(k + 1));
       line.Add('\t');
@@ -335,9 +359,17 @@ void ValueAnswerer::WriteDividers(std::string_view text) {
       line.Add(FormatShortest(d.error, separator));
       line.Add('\n');
     }
+    const std::size_t length = echoes + line.Size();
+    BeginLine(out_, length);
+    if (rows) {
+      WriteShown(out_, text, true);
+      Write(out_, "\t");
+      WriteShown(out_, settings_.divider->voltageText, true);
+    }
     line.WriteTo(out_);
+    EndLine(out_, length);
   }
-  if (!rows && settings_.top > 1) std::fputc('\n', out_);
+  if (!rows && settings_.top > 1) WriteLines(out_, "\n");
 }
 
 void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_view message) {
@@ -346,10 +378,16 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::string_vi
 
 void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializer_list<std::string_view> message,
                          std::optional<std::uint8_t> unitIndex) {
+  const std::size_t messageLength = MessageLength(message) + FailureLineRoom;
+  BeginLine(errors_, messageLength);
   Write(errors_, "seriove-calc: ");
   WriteMessage(errors_, place, message, false);
   std::fputc('\n', errors_);
+  EndLine(errors_, messageLength);
   if (settings_.form != OutputForm::Tsv) return;
+  const std::size_t rowLength =
+      text.size() + messageLength + (settings_.divider ? settings_.divider->voltageText.size() : 0);
+  BeginLine(out_, rowLength);
   WriteShown(out_, text, true);
   Write(out_, "\t");
   if (settings_.divider) {
@@ -357,12 +395,14 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializ
     Write(out_, "\t1\t\t\t\t\t\t");
     WriteMessage(out_, place, message, true);
     Write(out_, "\n");
+    EndLine(out_, rowLength);
     return;
   }
   Write(out_, UnitName(unitIndex.value_or(settings_.unitIndex)));
   Write(out_, "\t1\t\t\t\t");
   WriteMessage(out_, place, message, true);
   Write(out_, "\t\t\n");
+  EndLine(out_, rowLength);
 }
 
 }  // namespace seriove

@@ -61,7 +61,9 @@ inline void BM_PlainScanOneTarget(benchmark::State& state) {
 }
 
 // Keeps each run's time per item and prints the ratios asked for at the
-// end, so that one run gives both sides of each.
+// end, so that one run gives both sides of each. With
+// --benchmark_repetitions each side is the median of its repetitions, which
+// the neighbours on a shared machine move less than any one of them.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // {what, baseline, goal}: goal 0 for none.
@@ -74,31 +76,56 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const auto items = run.counters.find("items_per_second");
-      // Time per item where items are counted, else per iteration.
-      times_[run.run_name.str()] = items != run.counters.end()
-                                       ? 1e9 / items->second.value
-                                       : run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.error_occurred) continue;
+      // Only the aggregates reach here with --benchmark_display_aggregates_only.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        aggregateMedians_[run.run_name.str()] = {TimePerItem(run), static_cast<std::size_t>(run.repetitions)};
+      if (run.run_type == Run::RT_Iteration) times_[run.run_name.str()].push_back(TimePerItem(run));
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintRatios() const {
-    std::printf("\nRatios from this run:\n");
+    std::printf("\nRatios from this run (each time the median of its repetitions):\n");
     for (const Ratio& r : ratios_) {
-      const auto what = times_.find(r.what), base = times_.find(r.baseline);
-      if (what == times_.end() || base == times_.end()) continue;
-      const double ratio = what->second / base->second;
-      std::printf("  %-44s / %-28s = %7.3f", r.what.c_str(), r.baseline.c_str(), ratio);
+      const Median what = MedianOf(r.what), base = MedianOf(r.baseline);
+      if (what.count == 0 || base.count == 0) continue;
+      const double ratio = what.time / base.time;
+      std::printf("  %-44s / %-36s = %7.3f", r.what.c_str(), r.baseline.c_str(), ratio);
       if (r.goal > 0) std::printf("   (goal <= %.2f: %s)", r.goal, ratio <= r.goal ? "met" : "NOT met");
+      if (what.count > 1 || base.count > 1) std::printf("   [%zu / %zu runs]", what.count, base.count);
       std::printf("\n");
     }
   }
 
  private:
+  // Time per item where items are counted, else per iteration, in ns.
+  static double TimePerItem(const Run& run) {
+    const auto items = run.counters.find("items_per_second");
+    return items != run.counters.end()
+               ? 1e9 / items->second.value
+               : run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
+
+  struct Median {
+    double time = 0;
+    std::size_t count = 0;  // 0: not run
+  };
+  [[nodiscard]] Median MedianOf(const std::string& name) const {
+    const auto found = times_.find(name);
+    if (found == times_.end() || found->second.empty()) {
+      const auto aggregate = aggregateMedians_.find(name);
+      return aggregate == aggregateMedians_.end() ? Median{} : aggregate->second;
+    }
+    std::vector<double> times = found->second;
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    return {n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2, n};
+  }
+
   std::vector<Ratio> ratios_;
-  std::map<std::string, double> times_;
+  std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, Median> aggregateMedians_;
 };
 
 inline int RunWithRatios(int argc, char** argv, std::vector<RatioReporter::Ratio> ratios) {

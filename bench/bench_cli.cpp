@@ -27,6 +27,7 @@
 #include "builtmodel.h"
 #include "pairmodel.h"
 #include "candidateindex.h"
+#include "stock.h"
 #include "target.h"
 #include "valueanswerer.h"
 
@@ -40,10 +41,13 @@ constexpr int ValueCount = 1'000'000;
 const PairModel& Model() { return seriove::BuiltModel(); }
 
 // Two kinds of input. "typed": what people type for a resistance, one to
-// three significant digits from 0.01 to 10^9 ohm written out (4.7, 330,
-// 0.68, 15000000). "sixdigit": six significant digits in the shortest
-// printf form, exponents included (1.18728e+06), which costs the reader more.
-std::string TypedText(std::mt19937& random) {
+// three significant digits written out (4.7, 330, 0.68, 1500000), within
+// the reach of E192, the stock the costliest forms are timed with: from its
+// smallest part to its largest, 1 ohm to 10 Mohm. Far beyond a stock only
+// its end is near and answers are cheap, which would flatter those forms.
+// "sixdigit": six significant digits in the shortest printf form,
+// exponents included (1.18728e+06), which costs the reader more.
+std::string AnyTypedText(std::mt19937& random) {
   std::uniform_int_distribution<int> digits(1, 3), scale(-2, 7);
   const int count = digits(random);
   std::uniform_int_distribution<int> mantissa(count == 1 ? 1 : static_cast<int>(std::pow(10, count - 1)),
@@ -54,6 +58,15 @@ std::string TypedText(std::mt19937& random) {
   while (static_cast<int>(text.size()) <= -exponent) text.insert(0, "0");
   text.insert(text.size() - static_cast<std::size_t>(-exponent), ".");
   return text;
+}
+
+std::string TypedText(std::mt19937& random) {
+  static const std::vector<float> e192 = seriove::MakeSeriesStock("E192")->values;
+  for (;;) {
+    std::string text = AnyTypedText(random);
+    const float value = seriove::TargetFromText(text, 0, '.');
+    if (value >= e192.front() && value <= e192.back()) return text;
+  }
 }
 
 std::string SixDigitText(std::mt19937& random) {

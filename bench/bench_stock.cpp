@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The candidate index of the E-series and of stock files, for each choice of
-// joins, against the built-in stock's search.
+// joins, against a plain scan of the same candidates and the built-in
+// stock's search.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,7 +22,6 @@ using seriove::CandidateIndex;
 using seriove::JoinChoice;
 
 using seriove::bench::BM_FindPair;
-using seriove::bench::BM_PlainScanOneTarget;
 
 const seriove::Stock& E192() {
   static const seriove::Stock stock = *seriove::MakeSeriesStock("E192");
@@ -53,8 +53,8 @@ std::vector<float> TargetsFor(const std::vector<float>& values) {
 
 JoinChoice ChoiceOf(const benchmark::State& state) { return static_cast<JoinChoice>(state.range(0)); }
 
-// Baselines: the built-in stock, as bench_model measures it.
-BENCHMARK(BM_PlainScanOneTarget)->Unit(benchmark::kMicrosecond);
+// Baseline of the answers: the built-in stock's search, as bench_model
+// measures it.
 BENCHMARK(BM_FindPair);
 
 void AllChoices(benchmark::internal::Benchmark* b) {
@@ -62,6 +62,43 @@ void AllChoices(benchmark::internal::Benchmark* b) {
   for (const JoinChoice choice : {JoinChoice::Series, JoinChoice::Parallel, JoinChoice::Any})
     b->Arg(static_cast<int>(choice));
 }
+
+// The way to a first answer without an index: every candidate of the choice
+// looked at once, the best kept by the one rank order.
+Candidate PlainScanBest(const std::vector<float>& values, JoinChoice choice, float target) {
+  Candidate best;
+  bool found = false;
+  const auto consider = [&](seriove::Join join, float a, float b) {
+    const Candidate c{a, b, seriove::JoinedValue(join, a, b), join, 0.0f};
+    if (!found || seriove::RanksBefore(target, c, best)) best = c;
+    found = true;
+  };
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (seriove::Offers(choice, seriove::Join::Single)) consider(seriove::Join::Single, values[i], 0.0f);
+    for (std::size_t j = 0; j <= i; ++j) {
+      if (seriove::Offers(choice, seriove::Join::Series)) consider(seriove::Join::Series, values[i], values[j]);
+      if (seriove::Offers(choice, seriove::Join::Parallel)) consider(seriove::Join::Parallel, values[i], values[j]);
+    }
+  }
+  best.error = seriove::MissError(target, best.x);
+  return best;
+}
+
+// Baseline of a first answer: one plain scan of E192's candidates for the
+// choice (905185 pairs in series or in parallel, 1811715 candidates for any).
+void BM_PlainScanE192(benchmark::State& state) {
+  const std::vector<float> targets = TargetsFor(E192().values);
+  // The scan must find what the index finds, or it is no baseline.
+  CandidateIndex index(E192().values, ChoiceOf(state));
+  if (index.Best(targets[0], 1).front() != PlainScanBest(E192().values, ChoiceOf(state), targets[0])) {
+    state.SkipWithError("the plain scan and the index disagree");
+    return;
+  }
+  std::size_t next = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PlainScanBest(E192().values, ChoiceOf(state), targets[next++ % targets.size()]));
+}
+BENCHMARK(BM_PlainScanE192)->Apply(AllChoices)->Unit(benchmark::kMillisecond);
 
 // What one seriove-calc answer costs from nothing: the series, the index and
 // the regions the answer sorts.
@@ -126,8 +163,8 @@ BENCHMARK(BM_BestLargestFile)->ArgsProduct({{0, 1, 2}, {1}})->ArgNames({"choice"
 int main(int argc, char** argv) {
   std::vector<seriove::bench::RatioReporter::Ratio> ratios;
   for (const std::string choice : {"0", "1", "2"}) {
-    ratios.push_back({"BM_FirstAnswerE192/choice:" + choice, "BM_PlainScanOneTarget", choice == "2" ? 2.0 : 0});
-    ratios.push_back({"BM_BuildAllE192/choice:" + choice, "BM_PlainScanOneTarget", 0});
+    ratios.push_back({"BM_FirstAnswerE192/choice:" + choice, "BM_PlainScanE192/choice:" + choice, choice == "2" ? 2.0 : 0});
+    ratios.push_back({"BM_BuildAllE192/choice:" + choice, "BM_PlainScanE192/choice:" + choice, 0});
     ratios.push_back({"BM_BestE192/choice:" + choice + "/n:1", "BM_FindPair", 0});
     ratios.push_back({"BM_BestE192/choice:" + choice + "/n:10", "BM_FindPair", 0});
   }

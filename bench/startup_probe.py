@@ -7,7 +7,8 @@ alternating, and measures for each run
 - the time to its first paint: the first rendering into that window that the
   X server reports through the DAMAGE extension (watched on the root window,
   which collects what is drawn into every window on the screen),
-- the CPU time the process used until each of these two moments,
+- the CPU time the process used until each of these two moments, all its
+  threads together (those that have ended too),
 - its peak resident memory (VmHWM) once the window has had a moment to settle.
 
 Prints medians and the ratios against the first program (the yardstick), all
@@ -44,10 +45,13 @@ def overlaps(area, box):
 
 
 def cpu_seconds(pid):
-    # Time on a CPU so far, in nanoseconds: less sensitive to a busy machine
-    # than the wall-clock time.
-    with open(f"/proc/{pid}/schedstat") as stat:
-        return int(stat.read().split()[0]) / 1e9
+    # Time on a CPU so far, less sensitive to a busy machine than the
+    # wall-clock time. Qt does part of its start-up on threads of its own,
+    # so the whole process counts: its CPU-time clock sums every thread,
+    # ended ones included, to the nanosecond (/proc/PID/stat has the same
+    # sum in clock ticks of 10 ms). Python has no clock_getcpuclockid; the
+    # id is made as glibc makes it on Linux: ~pid << 3 | CPUCLOCK_SCHED (2).
+    return time.clock_gettime(((~pid) << 3) | 2)
 
 
 def peak_rss_kib(pid):

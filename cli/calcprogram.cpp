@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calcprogram.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "stock.h"
 #include "valueanswerer.h"
 #include "voltagetext.h"
+#include "wholelines.h"
 
 namespace seriove::cli {
 
@@ -37,9 +39,26 @@ constexpr std::string_view StandardInputStock = "-";
 // A usage error quotes the argument, which must not steer the terminal
 // either.
 void Complain(std::FILE* errors, std::string_view message) {
-  std::fputs("seriove-calc: ", errors);
+  constexpr std::string_view prefix = "seriove-calc: ";
+  const std::size_t length = prefix.size() + message.size() + 1;  // shown text is never longer
+  BeginLine(errors, length);
+  std::fwrite(prefix.data(), 1, prefix.size(), errors);
   WriteShown(errors, message, false);
   std::fputc('\n', errors);
+  EndLine(errors, length);
+}
+
+// A write failed because the output's reader went away (| head). Where
+// SIGPIPE ends the process, as it ends other filters, main blocks it for
+// the run and lets it do so once the messages are out: it is pending now
+// (a blocked signal is kept even when ignored, hence the action too), and
+// nothing more is to be said. Where it is ignored, the failed write is told
+// like any other.
+bool ClosedOutputEndsTheProcess(int error) {
+  sigset_t pending;
+  struct sigaction action {};
+  return error == EPIPE && ::sigpending(&pending) == 0 && ::sigismember(&pending, SIGPIPE) == 1 &&
+         ::sigaction(SIGPIPE, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
 }
 
 // Notes the reason of the first failed write: by the end of the run errno
@@ -55,6 +74,7 @@ class WriteWatch {
   int Finish(std::FILE* errors, int status) {
     if (std::fflush(out_) != 0 && error_ == 0) error_ = errno;
     if (!Failed()) return status;
+    if (ClosedOutputEndsTheProcess(error_)) return ExitSomeFailed;
     Complain(errors, std::string("cannot write the output: ") + std::strerror(error_));
     return ExitSomeFailed;
   }
@@ -114,7 +134,7 @@ bool AnswerLines(std::FILE* in, ValueAnswerer& answerer, WriteWatch& output, std
 
 void UsageError(std::FILE* errors, std::string_view message) {
   Complain(errors, message);
-  std::fputs("Try 'seriove-calc --help' for more information.\n", errors);
+  WriteLines(errors, "Try 'seriove-calc --help' for more information.\n");
 }
 
 // A bad stock file may have many bad lines: each on a line of its own, each
@@ -201,7 +221,7 @@ std::optional<std::string> ReadDividerRequest(const CommandLine& commandLine, An
     request.total = std::move(*total.value);
     request.totalText = *commandLine.dividerTotal;
   }
-  settings.divider = std::move(request);
+  settings.divider = std::make_shared<const DividerRequest>(std::move(request));
   return std::nullopt;
 }
 
@@ -214,16 +234,16 @@ int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std:
         UsageError(errors, commandLine.usageError);
         return ExitUsage;
       case CommandLine::Action::Help:
-        std::fwrite(HelpText().data(), 1, HelpText().size(), out);
+        WriteLines(out, HelpText());
         return output.Finish(errors, ExitAnswered);
       case CommandLine::Action::Version:
-        std::fputs(VersionText().c_str(), out);
+        WriteLines(out, VersionText());
         return output.Finish(errors, ExitAnswered);
       case CommandLine::Action::Run:
         break;
     }
     AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top,
-                            commandLine.joins, std::nullopt};
+                            commandLine.joins, nullptr};
     if (commandLine.dividerMode) {
       if (const auto complaint = ReadDividerRequest(commandLine, settings)) {
         UsageError(errors, *complaint);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <signal.h>
 #include <stdio_ext.h>
 #include <unistd.h>
 
@@ -21,5 +22,17 @@ int main(int argc, char* argv[]) {
   // One thread uses these streams: every getline and fwrite would otherwise
   // take and drop the stream's lock, a tenth of the time of a long run.
   for (std::FILE* stream : {stdin, stdout, stderr}) ::__fsetlocking(stream, FSETLOCKING_BYCALLER);
-  return seriove::cli::RunCalc(argc, argv, stdin, stdout, stderr);
+  // A reader that goes away early (| head) would end the process by SIGPIPE
+  // in the middle of a write, and the messages still in standard error's
+  // buffer would be lost. Blocked, the signal waits while the write fails
+  // and the run ends as for any failed write, messages written; unblocked
+  // after, it ends the process as it would have (an ignored one is dropped
+  // then, and the failed write has been told).
+  sigset_t pipeSignal, before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  ::sigprocmask(SIG_BLOCK, &pipeSignal, &before);
+  const int status = seriove::cli::RunCalc(argc, argv, stdin, stdout, stderr);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  return status;
 }

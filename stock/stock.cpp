@@ -125,6 +125,11 @@ std::optional<Stock> MakeSeriesStock(std::string_view name) {
 }
 
 Stock ParseStockText(std::string_view text, std::string_view fileName) {
+  // Editors on Windows may start a UTF-8 file with this mark: it is no part
+  // of the first line, which would be refused with an invisible character
+  // quoted in its message.
+  constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(utf8ByteOrderMark)) text.remove_prefix(utf8ByteOrderMark.size());
   Stock stock{std::string(fileName), {}};
   std::vector<std::string> problems;
   std::size_t badLines = 0;

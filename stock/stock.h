@@ -53,6 +53,7 @@ inline constexpr std::size_t MaxStockFileBytes = std::size_t{1} << 20;
 // 470R) is the single nearest its exact decimal value in ohms. Empty lines,
 // lines of spaces and tabs, and lines whose first byte is '#' are skipped;
 // one "\r" before a line's end is ignored; a line holding a NUL byte is bad.
+// A UTF-8 byte order mark at the start of the text is passed over.
 // Throws EStockError naming `fileName` and every bad line (see
 // MaxStockErrorsShown).
 [[nodiscard]] Stock ParseStockText(std::string_view text, std::string_view fileName);

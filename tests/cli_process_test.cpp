@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -765,19 +766,24 @@ TEST(SerioveCalcStock, StopsAtABadStockBeforeAnyAnswer) {
 
 TEST(SerioveCalcStock, ReadsLetterValuesOfAFileAsTheSameValuesInDecimals) {
   // The drawer again, written as parts lists write it: the same answers.
+  // Saved with a byte order mark, as Notepad may save it, too.
   const std::string letters = StockFile("letters.txt", "# drawer\n4R7\nR33\n2r2\n1k\n1.5E-5\n4.7R\n");
+  const std::string marked = StockFile("marked.txt", "\xEF\xBB\xBF" + std::string(Drawer));
   const std::string decimals = StockFile("decimals.txt", Drawer);
   for (const std::vector<std::string>& form : {std::vector<std::string>{}, {"--tsv"}}) {
     std::vector<std::string> args = form;
     args.insert(args.end(), {"--top", "5", "--stock"});
-    std::vector<std::string> withLetters = args, withDecimals = args;
-    withLetters.push_back(letters);
+    std::vector<std::string> withDecimals = args;
     withDecimals.push_back(decimals);
-    const Outcome got = Calc(withLetters, "5.03\n0.00003\n2e3\n");
     const Outcome expected = Calc(withDecimals, "5.03\n0.00003\n2e3\n");
-    EXPECT_EQ(got.status, 0) << got.errors;
-    EXPECT_NE(got.out, "");
-    EXPECT_EQ(got.out, expected.out);
+    for (const std::string& file : {letters, marked}) {
+      std::vector<std::string> withFile = args;
+      withFile.push_back(file);
+      const Outcome got = Calc(withFile, "5.03\n0.00003\n2e3\n");
+      EXPECT_EQ(got.status, 0) << got.errors;
+      EXPECT_NE(got.out, "");
+      EXPECT_EQ(got.out, expected.out) << file;
+    }
   }
   // And a file of kilo- and mega-ohms: each the nearest single to its value in ohms.
   const std::string big = StockFile("big.txt", "4k7\n2M2\n1K5\n");
@@ -1153,6 +1159,160 @@ TEST(SerioveCalc, GathersAnswersIntoBlocksInAPipe) {
   EXPECT_EQ(ReadLineWithin(output[0], std::chrono::seconds(20)), "R1 = 4600  R2 = 100  Chyba abs(R-(R1+R2)) = 0\n");
   EXPECT_EQ(Finish(pid).status, 0);
   ::close(output[0]);
+}
+
+// Reads fd to its end.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[1 << 16];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+// `seriove-calc > out 2>&1` and `seriove-calc 2>&1 | less`: both streams
+// write blocks of their own into one file, and no line may be cut by the
+// other stream's block. Enough lines for dozens of blocks, some of them
+// longer than a block.
+TEST(SerioveCalc, KeepsEveryLineWholeWithBothStreamsInOneFileOrPipe) {
+  std::mt19937 random(1944);
+  std::uniform_int_distribution<int> kind(0, 2), mantissa(1, 999999);
+  std::string input, captions, rows = std::string(Header), messages;
+  for (int line = 1; line <= 40000; ++line) {
+    std::string text = line % 7000 == 0 ? std::string(70000, ' ') + "4700" : std::to_string(mantissa(random));
+    if (line % 7000 == 3500) text = std::string(70000, 'y');
+    else if (kind(random) == 0) text = "abc" + std::to_string(line);
+    input += text + "\n";
+    if (text.find_first_of("aby") == std::string::npos) {
+      captions += Captions(text);
+      rows += Row(text);
+    } else {
+      const std::string message = "line " + std::to_string(line) + ": '" + text + "' is not a valid floating point value.";
+      messages += "seriove-calc: " + message + "\n";
+      rows += text + "\tOhm\t1\t\t\t\t" + message + "\t\t\n";
+    }
+  }
+  const fs::path inputFile = Tmp().Path() / "oneplace.in";
+  WriteFile(inputFile, input);
+  for (const bool tsv : {false, true}) {
+    for (const bool pipe : {false, true}) {
+      const int in = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+      int ends[2] = {-1, -1};
+      const fs::path outFile = Tmp().Path() / "oneplace.out";
+      if (pipe) ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+      else ends[1] = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      const pid_t pid = Spawn(tsv ? std::vector<std::string>{"--tsv"} : std::vector<std::string>{}, {"LC_ALL=C"}, in,
+                              ends[1], ends[1]);
+      ::close(in);
+      ::close(ends[1]);
+      ASSERT_GT(pid, 0);
+      std::string all;
+      if (pipe) {
+        all = ReadAll(ends[0]);
+        ::close(ends[0]);
+      }
+      EXPECT_EQ(Finish(pid).status, 1);
+      if (!pipe) all = ReadFile(outFile);
+      // Each line is a whole message or a whole answer, and each stream's
+      // lines are all there in their order.
+      std::string gotOut, gotMessages;
+      std::istringstream lines(all);
+      for (std::string line; std::getline(lines, line);)
+        (line.starts_with("seriove-calc: ") ? gotMessages : gotOut) += line + "\n";
+      const std::string where = std::string(tsv ? "rows" : "captions") + (pipe ? " into a pipe" : " into a file");
+      EXPECT_TRUE(gotOut == (tsv ? rows : captions)) << where << ": the answers differ";
+      EXPECT_TRUE(gotMessages == messages) << where << ": the messages differ";
+      EXPECT_TRUE(all.ends_with('\n')) << where;
+    }
+  }
+  fs::remove(inputFile);
+}
+
+// The same for dividers: what the streams write apart, they write whole
+// into one pipe, failing rows with the supply's echo included.
+TEST(SerioveCalcDivider, KeepsEveryLineWholeWithBothStreamsInOnePipe) {
+  std::string input;
+  for (int line = 1; line <= 20000; ++line)
+    input += line % 3 == 0 ? "x" + std::to_string(line) + "\n" : std::to_string(line % 119 + 1) + "e-1\n";
+  const fs::path inputFile = Tmp().Path() / "dividers.in";
+  WriteFile(inputFile, input);
+  const std::string supply(300, '1');  // a long echo in every row
+  for (const bool tsv : {false, true}) {
+    std::vector<std::string> args = {"--divider", "12." + supply, "--stock", "E24", "--top", "3"};
+    if (tsv) args.push_back("--tsv");
+    const Outcome apart = CalcFromFile(args, inputFile);
+    const int in = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const pid_t pid = Spawn(args, {"LC_ALL=C"}, in, ends[1], ends[1]);
+    ::close(in);
+    ::close(ends[1]);
+    ASSERT_GT(pid, 0);
+    const std::string all = ReadAll(ends[0]);
+    ::close(ends[0]);
+    EXPECT_EQ(Finish(pid).status, 1);
+    std::string gotOut, gotMessages;
+    std::istringstream lines(all);
+    for (std::string line; std::getline(lines, line);)
+      (line.starts_with("seriove-calc: ") ? gotMessages : gotOut) += line + "\n";
+    EXPECT_TRUE(gotOut == apart.out) << (tsv ? "rows" : "captions") << ": the answers differ";
+    EXPECT_TRUE(gotMessages == apart.errors) << (tsv ? "rows" : "captions") << ": the messages differ";
+  }
+  fs::remove(inputFile);
+}
+
+// `seriove-calc < values 2>err | head -1`: the reader goes away while the
+// messages of the first values are still in standard error's buffer. They
+// reach it all the same; then the process ends by SIGPIPE as other filters
+// do, or, when SIGPIPE is ignored, as for any failed write.
+TEST(SerioveCalc, WritesTheMessagesDueWhenTheOutputClosesEarly) {
+  std::string input, messages;
+  for (int line = 1; line <= 1000; ++line) {
+    input += "x" + std::to_string(line) + "\n";
+    messages += "seriove-calc: line " + std::to_string(line) + ": 'x" + std::to_string(line) +
+                "' is not a valid floating point value.\n";
+  }
+  for (int line = 0; line < 200000; ++line) input += "4700\n";
+  const fs::path inputFile = Tmp().Path() / "closed.in", errorFile = Tmp().Path() / "closed.err";
+  WriteFile(inputFile, input);
+  const struct {
+    void (*action)(int);
+    bool endsBySignal;
+    std::string lastWords;
+  } cases[] = {
+      {SIG_DFL, true, ""},
+      {SIG_IGN, false, "seriove-calc: cannot write the output: Broken pipe\n"},
+  };
+  for (const auto& c : cases) {
+    const int in = ::open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    // An ignored signal stays ignored in the program it starts.
+    const auto before = ::signal(SIGPIPE, c.action);
+    const pid_t pid = Spawn({}, {"LC_ALL=C"}, in, output[1], err);
+    ::signal(SIGPIPE, before);
+    ::close(in);
+    ::close(err);
+    ::close(output[1]);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ReadLineWithin(output[0], std::chrono::seconds(20)).substr(0, 4), "R1 =");
+    ::close(output[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (c.endsBySignal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    }
+    EXPECT_TRUE(ReadFile(errorFile) == messages + c.lastWords)
+        << "SIGPIPE " << (c.endsBySignal ? "default" : "ignored") << ": the messages differ";
+  }
+  fs::remove(inputFile);
+  fs::remove(errorFile);
 }
 
 }  // namespace

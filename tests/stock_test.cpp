@@ -480,6 +480,26 @@ TEST(StockText, ReadsWindowsLineEndsOnBlankAndCommentLines) {
   for (const auto& c : cases) EXPECT_EQ(MessageOf(c.text), c.message) << c.text;
 }
 
+// Notepad and other editors may start a UTF-8 file with a byte order mark.
+// It is read as if it were not there; anywhere else it is part of a line.
+TEST(StockText, PassesOverAByteOrderMarkAtTheStart) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct { std::string text; std::vector<float> values; } read[] = {
+      {mark + "4.7\n10\n", {4.7f, 10.0f}},
+      {mark + "# drawer\r\n4k7\r\n", {4700.0f}},
+      {mark + "\n1\n", {1.0f}},
+      {mark + "  2.2\n", {2.2f}},
+  };
+  for (const auto& c : read) EXPECT_EQ(ParseStockText(c.text, "s.txt").values, c.values) << c.text;
+  const struct { std::string text; std::string message; } refused[] = {
+      {mark + "1\nx\n", "s.txt:2: 'x' is not a valid floating point value."},
+      {mark, "s.txt: no values."},
+      {"1\n" + mark + "2\n", "s.txt:2: '" + mark + "2' is not a valid floating point value."},
+      {mark + mark + "1\n", "s.txt:1: '" + mark + "1' is not a valid floating point value."},
+  };
+  for (const auto& c : refused) EXPECT_EQ(MessageOf(c.text), c.message) << c.text;
+}
+
 // The manual page promises files of up to 1 MiB: a file of exactly 1,048,576
 // bytes is read to its last line, one byte more is refused whole.
 TEST_F(StockFile, TakesAMebibyteAndRefusesOneByteMore) {
