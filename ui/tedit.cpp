@@ -7,6 +7,8 @@
 #include <QValidator>
 #include <limits>
 
+#include "accessibility.h"
+
 namespace seriove {
 namespace {
 
@@ -33,7 +35,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setValidator(new LengthValidator(MaxLength, this));
   // Every edit passes the validator, setText included, so this is told once
   // per refused edit however it came.
-  connect(this, &QLineEdit::inputRejected, this, &TEdit::Refused);
+  connect(this, &QLineEdit::inputRejected, this, &TEdit::Rejected);
   connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
   connect(this, &TEdit::Refused, this, [] { QApplication::beep(); });
   // The selection shows only while the box has the focus. Qt keeps the
@@ -46,17 +48,33 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setPalette(colours);
 }
 
+bool TEdit::SetTextWithinLimit(const QString& text) {
+  if (text.size() > MaxLength) {
+    emit Refused();
+    return false;
+  }
+  setText(text);
+  return true;
+}
+
 void TEdit::TextChanged(const QString& text) {
   // Typing, pasting and dropping pass the validator, which undoes a refused
-  // edit before anything is drawn. setText (from code, or from a screen
-  // reader's editable-text interface) is checked too but keeps the text, so
-  // a text that came that way is put back here, before the next paint would
-  // lay it out.
+  // edit before anything is drawn. setText from code is checked too but
+  // keeps the text, so a text that came that way is put back here, before
+  // the next paint would lay it out.
   if (text.size() <= MaxLength) {
     acceptedText = text;
     return;
   }
   setText(acceptedText);
+}
+
+void TEdit::Rejected() {
+  // An edit made in the box is on its undo stack (setText clears the stack):
+  // Qt has told readers of it as it made it, and takes it back right after
+  // this without telling them. The text is still the refused one here.
+  if (isUndoAvailable()) TellReadersTheText(this, text(), acceptedText);
+  emit Refused();
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
