@@ -543,6 +543,7 @@ std::string Difference(const QString& heard, const QString& real) {
 struct ReadersCopy {
   QString text;
   std::vector<std::string> misfits;
+  int changes = 0;  // the events applied or found misfit
 };
 
 ReadersCopy Apply(QString text, const std::vector<Heard>& heard, const Object& object) {
@@ -554,6 +555,7 @@ ReadersCopy Apply(QString text, const std::vector<Heard>& heard, const Object& o
     }
     const int start = h.detail1;
     const int length = h.detail2;
+    ++copy.changes;
     const std::string what = h.detail.toStdString() + " (" + std::to_string(start) + ", " + std::to_string(length) + ")";
     if (h.detail.startsWith(QLatin1String("insert"))) {
       if (start < 0 || start > copy.text.size() || h.data.size() != length) {
@@ -575,12 +577,14 @@ ReadersCopy Apply(QString text, const std::vector<Heard>& heard, const Object& o
 
 // An edit that the box refuses, made as a reader's user makes it: `prepare`
 // brings the box to where the edit starts, `edit` tries it; the box must
-// then hold `kept`.
+// then hold `kept`. An `unheard` edit is refused before the box changes, so
+// readers are told of no change at all (nor "Selection deleted").
 struct RefusedEdit {
   const char* name;
   std::function<bool(ProgramOnPrivateDesktop&, const Object&)> prepare;
   std::function<bool(ProgramOnPrivateDesktop&, const Object&)> edit;
   QString kept;
+  bool unheard;
 };
 
 void PrintTo(const RefusedEdit& edit, std::ostream* out) { *out << edit.name; }
@@ -588,7 +592,7 @@ void PrintTo(const RefusedEdit& edit, std::ostream* out) { *out << edit.name; }
 const QString Ones(Limit, QLatin1Char('1'));
 
 const RefusedEdit RefusedEdits[] = {
-    {"PasteOverASelection",
+    {"PasteByKeyOverASelection",
      // The program's own clipboard gets the limit's worth of text from the
      // box; then "4." of "4.7" is selected and Ctrl+V replaces it.
      [](ProgramOnPrivateDesktop& desktop, const Object& box) {
@@ -597,12 +601,27 @@ const RefusedEdit RefusedEdits[] = {
               desktop.CallText(box, QStringLiteral("SetSelection"), {0, 0, 2});
      },
      [](ProgramOnPrivateDesktop& desktop, const Object&) { return desktop.PressKey('v', true); },
-     QStringLiteral("4.7")},
+     QStringLiteral("4.7"), true},
+    {"PasteFromTheMenuOverASelection",
+     // The same paste through the edit box's own menu, opened by the Menu
+     // key; P is its Paste item's key.
+     [](ProgramOnPrivateDesktop& desktop, const Object& box) {
+       return desktop.SetText(box, Ones) && desktop.CopyText(box, 0, Limit) &&
+              desktop.SetText(box, QStringLiteral("4.7")) &&
+              desktop.CallText(box, QStringLiteral("SetSelection"), {0, 0, 2});
+     },
+     [](ProgramOnPrivateDesktop& desktop, const Object&) {
+       constexpr unsigned MenuKey = 0xff67;
+       if (!desktop.PressKey(MenuKey)) return false;
+       WaitFor([] { return false; }, 500);
+       return desktop.PressKey('p');
+     },
+     QStringLiteral("4.7"), false},
     {"TypeAtTheLimit",
      [](ProgramOnPrivateDesktop& desktop, const Object& box) {
        return desktop.SetText(box, Ones) && desktop.CallText(box, QStringLiteral("SetCaretOffset"), {Limit});
      },
-     [](ProgramOnPrivateDesktop& desktop, const Object&) { return desktop.PressKey('1'); }, Ones},
+     [](ProgramOnPrivateDesktop& desktop, const Object&) { return desktop.PressKey('1'); }, Ones, false},
     {"SetTextContentsBeyondTheLimit",
      [](ProgramOnPrivateDesktop& desktop, const Object& box) {
        return desktop.SetText(box, QStringLiteral("4.7"));
@@ -610,7 +629,7 @@ const RefusedEdit RefusedEdits[] = {
      [](ProgramOnPrivateDesktop& desktop, const Object& box) {
        return desktop.SetText(box, Ones + QLatin1Char('1'));
      },
-     QStringLiteral("4.7")},
+     QStringLiteral("4.7"), true},
 };
 
 class RefusedEditTest : public BusTest, public ::testing::WithParamInterface<RefusedEdit> {};
@@ -638,6 +657,9 @@ TEST_P(RefusedEditTest, LeavesReadersWithTheTextTheBoxKept) {
   const ReadersCopy copy = Apply(*before, heard, *box);
   for (const std::string& misfit : copy.misfits) ADD_FAILURE() << misfit;
   EXPECT_TRUE(copy.text == *real) << Difference(copy.text, *real);
+  if (refused.unheard) {
+    EXPECT_EQ(copy.changes, 0) << "readers were told of changes";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, RefusedEditTest, ::testing::ValuesIn(RefusedEdits),

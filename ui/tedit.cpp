@@ -2,7 +2,9 @@
 #include "tedit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QValidator>
 #include <limits>
@@ -75,6 +77,26 @@ void TEdit::Rejected() {
   // this without telling them. The text is still the refused one here.
   if (isUndoAvailable()) TellReadersTheText(this, text(), acceptedText);
   emit Refused();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  // Qt's line edit deletes the selection and inserts what is pasted, telling
+  // readers of both ("Selection deleted"), before the validator can refuse
+  // the result. A paste by key that is too long is refused here, before
+  // anything changes, from the clipboard Qt would paste: the X selection
+  // for Ctrl+Shift+Insert.
+  if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
+    const bool selection =
+        event->key() == Qt::Key_Insert && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    const qsizetype pasted =
+        QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard).size();
+    if (text().size() - selectedText().size() + pasted > MaxLength) {
+      event->accept();
+      emit Refused();
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

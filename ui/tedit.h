@@ -14,8 +14,9 @@ namespace seriove {
 // edit that would make the text longer is refused whole, never cut (a cut
 // number is another number): the text stays as it was and Refused is emitted
 // once, which beeps. Screen readers keep a copy of the text from what they
-// are told of each change; after a refused edit their copy is the box's text
-// again.
+// are told of each change; a paste by key or a reader's own edit that is too
+// long is refused before the box changes, and after any other refused edit
+// readers are told the text again.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -41,6 +42,7 @@ class TEdit : public QLineEdit {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void TextChanged(const QString& text);
