@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Installs the build into a staging folder (DESTDIR) the way a package build
-// does, and checks that every file lands where the desktop looks for it.
+// does, and checks that every file lands where the desktop looks for it; and
+// into a home and out of it again, with the README's own commands.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,70 @@ TEST_F(StagedInstall, FollowsTheChosenPrefixAndNothingElse) {
   for (const auto& entry : fs::directory_iterator(stage_)) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "opt" || name == "install.log") << name;
+  }
+}
+
+// The shell commands of the README's indented block that follows the line
+// holding `lead`, one per line.
+std::vector<std::string> CommandsAfter(const std::string& readme, const std::string& lead) {
+  std::vector<std::string> commands;
+  const std::size_t at = readme.find(lead);
+  if (at == std::string::npos) return commands;
+  std::istringstream lines(readme.substr(at));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    if (line.rfind("    ", 0) == 0) {
+      commands.push_back(line.substr(4));
+    } else if (!line.empty() && !commands.empty()) {
+      break;
+    }
+  }
+  return commands;
+}
+
+// Every file and every folder under `root`, as paths relative to it.
+std::vector<std::string> Everything(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    found.push_back(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+  return found;
+}
+
+// A home install as the README tells a user to make it and take it away,
+// run by the shell in a home of its own: nothing of seriove's is left, not
+// even an empty folder that only seriove uses. The shared folders the
+// install made (bin, share/man, share/icons, ...) may stay, empty.
+TEST_F(StagedInstall, TheReadmesUninstallLeavesNothingOfAHomeInstall) {
+  const std::string readme = ReadFile(fs::path(SERIOVE_SOURCE_DIR) / "README.md");
+  const std::vector<std::string> install = CommandsAfter(readme, "For yourself alone");
+  const std::vector<std::string> uninstall = CommandsAfter(readme, "To uninstall");
+  ASSERT_FALSE(install.empty());
+  ASSERT_FALSE(uninstall.empty());
+  // The README's commands run from the repository, whose build/release is
+  // here the build under test.
+  const fs::path home = stage_ / "home";
+  const fs::path work = stage_ / "work";
+  fs::create_directories(home);
+  fs::create_directories(work / "build");
+  fs::create_directory_symlink(SERIOVE_BUILD_DIR, work / "build/release");
+  const auto run = [&](const std::vector<std::string>& commands) {
+    std::ofstream script(stage_ / "commands.sh");
+    script << "set -e\nunset DESTDIR\nexport HOME='" << home.string() << "'\nexport PATH='"
+           << fs::path(SERIOVE_CMAKE).parent_path().string() << "':\"$PATH\"\ncd '" << work.string() << "'\n";
+    for (const std::string& command : commands) script << command << "\n";
+    script.close();
+    return std::system(("sh '" + (stage_ / "commands.sh").string() + "' >> '" + (stage_ / "install.log").string() +
+                        "' 2>&1")
+                           .c_str());
+  };
+  ASSERT_EQ(run(install), 0) << Log();
+  ASSERT_TRUE(fs::is_regular_file(home / ".local/bin/seriove-calc")) << Log();
+  ASSERT_TRUE(fs::is_directory(home / ".local/share/doc/seriove")) << Log();
+  EXPECT_EQ(run(uninstall), 0) << Log();
+  for (const std::string& left : Everything(home)) {
+    EXPECT_EQ(left.back(), '/') << left << " is left";
+    EXPECT_EQ(left.find("seriove"), std::string::npos) << left << " is left";
   }
 }
 

@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -273,6 +275,95 @@ TEST_F(WindowTest, CtrlCBeforeAnyPressCopiesTheEmptyLabels) {
   QTest::keyClick(form->BtnR1R2, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "R1=0\nR2=0\nChyba=0");
 }
+
+// ------------------------------------------------- the result labels' menu
+
+// A right click on a result label, as the window system delivers it: the
+// press, then the request for a context menu. Returns the menu it opened.
+QMenu* OpenMenuOn(QLabel* label, QPoint at) {
+  QTest::mousePress(label, Qt::RightButton, {}, at);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, label->mapToGlobal(at));
+  QApplication::sendEvent(label, &request);
+  QTest::mouseRelease(label, Qt::RightButton, {}, at);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The menu's items as a user reads them.
+QStringList Items(const QMenu& menu) {
+  QStringList items;
+  for (const QAction* action : menu.actions()) {
+    items << (action->isSeparator() ? QStringLiteral("-") : action->text().remove(QLatin1Char('&')));
+  }
+  return items;
+}
+
+struct LabelMenuCase {
+  const char* name;
+  bool pressed;          // 4.7 kOhm answered first; else the labels before any press
+  QLabel* TForm1::*label;
+  const char* selected;  // a word of the label selected by a double click, or none
+  const char* item;
+  const char* copied;
+};
+
+void PrintTo(const LabelMenuCase& c, std::ostream* out) { *out << c.name; }
+
+class LabelMenuTest : public WindowTest, public ::testing::WithParamInterface<LabelMenuCase> {};
+
+// Without a keyboard, the results are copied from the labels' menu: one
+// label (or what is selected of it), or all three as Ctrl+C copies them.
+TEST_P(LabelMenuTest, CopiesWhatTheItemSays) {
+  const LabelMenuCase& c = GetParam();
+  if (c.pressed) {
+    Type("4.7");
+    ClickUnit("kOhm");
+    Press();
+  }
+  QLabel* label = (*form).*(c.label);
+  const QFontMetrics metrics(label->font());
+  QPoint at(label->contentsRect().left() + 2, label->height() / 2);
+  if (c.selected != nullptr) {
+    const QString word = QString::fromLatin1(c.selected);
+    const qsizetype offset = label->text().indexOf(word);
+    ASSERT_GE(offset, 0);
+    at.setX(label->contentsRect().left() + metrics.horizontalAdvance(label->text().left(offset)) +
+            metrics.horizontalAdvance(word) / 2);
+    QTest::mouseDClick(label, Qt::LeftButton, {}, at);
+    ASSERT_EQ(label->selectedText(), word);
+  }
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  QWidget* focused = QApplication::focusWidget();
+  QMenu* menu = OpenMenuOn(label, at);
+  ASSERT_NE(menu, nullptr) << "no menu opened";
+  EXPECT_EQ(Items(*menu), QStringList({"Copy", "Copy results"}));
+  QAction* chosen = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().remove(QLatin1Char('&')) == QLatin1String(c.item)) chosen = action;
+  }
+  ASSERT_NE(chosen, nullptr);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(c.copied));
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+  EXPECT_EQ(QApplication::focusWidget(), focused) << "the label never takes the focus";
+}
+
+constexpr const char* AllThree = "R1 = 4600\nR2 = 100\nChyba abs(R-(R1+R2)) = 0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, LabelMenuTest,
+    ::testing::Values(
+        LabelMenuCase{"R1WholeLine", true, &TForm1::LabelR1, nullptr, "Copy", "R1 = 4600"},
+        LabelMenuCase{"R2WholeLine", true, &TForm1::LabelR2, nullptr, "Copy", "R2 = 100"},
+        LabelMenuCase{"ChybaWholeLine", true, &TForm1::LabelChyba, nullptr, "Copy", "Chyba abs(R-(R1+R2)) = 0"},
+        LabelMenuCase{"R1SelectedWord", true, &TForm1::LabelR1, "4600", "Copy", "4600"},
+        LabelMenuCase{"ChybaSelectedWord", true, &TForm1::LabelChyba, "Chyba", "Copy", "Chyba"},
+        LabelMenuCase{"R2AllThree", true, &TForm1::LabelR2, nullptr, "Copy results", AllThree},
+        LabelMenuCase{"ChybaAllThreeDespiteASelection", true, &TForm1::LabelChyba, "Chyba", "Copy results",
+                      AllThree},
+        LabelMenuCase{"R1AllThreeBeforeAnyPress", false, &TForm1::LabelR1, nullptr, "Copy results",
+                      "R1=0\nR2=0\nChyba=0"},
+        LabelMenuCase{"ChybaWholeLineBeforeAnyPress", false, &TForm1::LabelChyba, nullptr, "Copy", "Chyba=0"}),
+    [](const ::testing::TestParamInfo<LabelMenuCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------- text queries by a reader
 

@@ -32,6 +32,11 @@
 namespace {
 
 constexpr const char* Results4k7 = "R1 = 4600; R2 = 100; Chyba abs(R-(R1+R2)) = 0";
+constexpr const char* WindowTitle = "seriove spojeni R1+R2";
+// The edit box's limit, as app/seriove.1 states it, and the note that tells
+// of a refused edit.
+constexpr int Limit = 1048576;
+constexpr const char* RefusedNote = "Too long: at most\n1048576 characters";
 
 // Runs the event loop until `done` holds or the time is up.
 bool WaitFor(const std::function<bool()>& done, int milliseconds) {
@@ -55,6 +60,7 @@ struct Heard {
   QString kind;    // "StateChanged", "PropertyChange", ...
   QString detail;  // "showing", "focused", "accessible-description", ...
   int detail1 = 0;
+  int detail2 = 0;
   QString data;    // the event's data when it is a text
   Object source;
   QString role;    // of the source, read when the event came
@@ -260,6 +266,56 @@ class ProgramOnPrivateDesktop : public QObject {
     return a11y->call(call).type() == QDBusMessage::ReplyMessage;
   }
 
+  // The text's contents as a reader reads them.
+  std::optional<QString> Text(const Object& object) {
+    QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path, QStringLiteral("org.a11y.atspi.Text"),
+                                                       QStringLiteral("GetText"));
+    call << 0 << -1;
+    const QDBusReply<QString> reply = a11y->call(call);
+    if (!reply.isValid()) return std::nullopt;
+    return reply.value();
+  }
+
+  bool CallText(const Object& object, const QString& method, const QList<QVariant>& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path, QStringLiteral("org.a11y.atspi.Text"),
+                                                       method);
+    call.setArguments(arguments);
+    return a11y->call(call).type() == QDBusMessage::ReplyMessage;
+  }
+
+  // Puts the text between the offsets on the clipboard, as a reader's
+  // "copy" does: the program itself then owns the clipboard.
+  bool CopyText(const Object& object, int start, int end) {
+    QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path,
+                                                       QStringLiteral("org.a11y.atspi.EditableText"),
+                                                       QStringLiteral("CopyText"));
+    call << start << end;
+    return a11y->call(call).type() == QDBusMessage::ReplyMessage;
+  }
+
+  // A key as the keyboard gives it, through the registry's device event
+  // controller (X's test extension underneath), as a reader's own key
+  // synthesis does; with `control`, Ctrl is held while it is pressed.
+  bool PressKey(unsigned keysym, bool control = false) {
+    // AT-SPI's key event kinds: a keysym pressed and released, modifiers
+    // locked and unlocked (the X control mask).
+    constexpr unsigned KeySym = 3;
+    constexpr unsigned LockModifiers = 5;
+    constexpr unsigned UnlockModifiers = 6;
+    constexpr int ControlMask = 1 << 2;
+    const auto generate = [&](int code, unsigned kind) {
+      QDBusMessage call = QDBusMessage::createMethodCall(
+          QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+          QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GenerateKeyboardEvent"));
+      call << code << QString() << kind;
+      return a11y->call(call).type() == QDBusMessage::ReplyMessage;
+    };
+    if (control && !generate(ControlMask, LockModifiers)) return false;
+    const bool pressed = generate(static_cast<int>(keysym), KeySym);
+    if (control && !generate(ControlMask, UnlockModifiers)) return false;
+    return pressed;
+  }
+
   bool FocusWindow(const QString& title) {
     QProcess focus;
     focus.setProcessEnvironment(environment);
@@ -318,6 +374,7 @@ class ProgramOnPrivateDesktop : public QObject {
     if (arguments.size() >= 4) {
       h.detail = arguments.at(0).toString();
       h.detail1 = arguments.at(1).toInt();
+      h.detail2 = arguments.at(2).toInt();
       const QVariant data = arguments.at(3).value<QDBusVariant>().variant();
       if (data.userType() == QMetaType::QString) h.data = data.toString();
     }
@@ -465,6 +522,148 @@ TEST_F(BusTest, NothingThatCouldPassForAnAnswerIsHeardAfterAnErrorBox) {
   Press(QStringLiteral("4.7"), nullptr);
   EXPECT_TRUE(desktop->WaitForNotification(QString::fromLatin1(Results4k7), 10000));
 }
+
+// ------------------------------------------------------ refused edits
+
+// Where two texts part, for messages that must not print a million
+// characters.
+std::string Difference(const QString& heard, const QString& real) {
+  qsizetype at = 0;
+  while (at < heard.size() && at < real.size() && heard[at] == real[at]) ++at;
+  return "the reader's copy has " + std::to_string(heard.size()) + " characters, the box " +
+         std::to_string(real.size()) + "; they part at " + std::to_string(at) + ": \"" +
+         heard.mid(at, 20).toStdString() + "\" against \"" + real.mid(at, 20).toStdString() + "\"";
+}
+
+// The text a reader keeps of `object`: the text it read, changed by every
+// text-changed event of the object as it comes, by offset and length as
+// readers apply them. An event that does not fit the copy (a deletion of
+// text the copy does not hold there, an offset beyond its end) is a fault
+// of its own.
+struct ReadersCopy {
+  QString text;
+  std::vector<std::string> misfits;
+  int changes = 0;  // the events applied or found misfit
+};
+
+ReadersCopy Apply(QString text, const std::vector<Heard>& heard, const Object& object) {
+  ReadersCopy copy{std::move(text), {}};
+  for (const Heard& h : heard) {
+    if (h.kind != QLatin1String("TextChanged") || h.source.service != object.service ||
+        h.source.path != object.path) {
+      continue;
+    }
+    const int start = h.detail1;
+    const int length = h.detail2;
+    ++copy.changes;
+    const std::string what = h.detail.toStdString() + " (" + std::to_string(start) + ", " + std::to_string(length) + ")";
+    if (h.detail.startsWith(QLatin1String("insert"))) {
+      if (start < 0 || start > copy.text.size() || h.data.size() != length) {
+        copy.misfits.push_back(what + " does not fit a copy of " + std::to_string(copy.text.size()));
+        continue;
+      }
+      copy.text.insert(start, h.data);
+    } else if (h.detail.startsWith(QLatin1String("delete"))) {
+      if (start < 0 || length < 0 || start + length > copy.text.size() || copy.text.mid(start, length) != h.data) {
+        copy.misfits.push_back(what + " deletes what a copy of " + std::to_string(copy.text.size()) +
+                               " does not hold there");
+        continue;
+      }
+      copy.text.remove(start, length);
+    }
+  }
+  return copy;
+}
+
+// An edit that the box refuses, made as a reader's user makes it: `prepare`
+// brings the box to where the edit starts, `edit` tries it; the box must
+// then hold `kept`. An `unheard` edit is refused before the box changes, so
+// readers are told of no change at all (nor "Selection deleted").
+struct RefusedEdit {
+  const char* name;
+  std::function<bool(ProgramOnPrivateDesktop&, const Object&)> prepare;
+  std::function<bool(ProgramOnPrivateDesktop&, const Object&)> edit;
+  QString kept;
+  bool unheard;
+};
+
+void PrintTo(const RefusedEdit& edit, std::ostream* out) { *out << edit.name; }
+
+const QString Ones(Limit, QLatin1Char('1'));
+
+const RefusedEdit RefusedEdits[] = {
+    {"PasteByKeyOverASelection",
+     // The program's own clipboard gets the limit's worth of text from the
+     // box; then "4." of "4.7" is selected and Ctrl+V replaces it.
+     [](ProgramOnPrivateDesktop& desktop, const Object& box) {
+       return desktop.SetText(box, Ones) && desktop.CopyText(box, 0, Limit) &&
+              desktop.SetText(box, QStringLiteral("4.7")) &&
+              desktop.CallText(box, QStringLiteral("SetSelection"), {0, 0, 2});
+     },
+     [](ProgramOnPrivateDesktop& desktop, const Object&) { return desktop.PressKey('v', true); },
+     QStringLiteral("4.7"), true},
+    {"PasteFromTheMenuOverASelection",
+     // The same paste through the edit box's own menu, opened by the Menu
+     // key; P is its Paste item's key.
+     [](ProgramOnPrivateDesktop& desktop, const Object& box) {
+       return desktop.SetText(box, Ones) && desktop.CopyText(box, 0, Limit) &&
+              desktop.SetText(box, QStringLiteral("4.7")) &&
+              desktop.CallText(box, QStringLiteral("SetSelection"), {0, 0, 2});
+     },
+     [](ProgramOnPrivateDesktop& desktop, const Object&) {
+       constexpr unsigned MenuKey = 0xff67;
+       if (!desktop.PressKey(MenuKey)) return false;
+       WaitFor([] { return false; }, 500);
+       return desktop.PressKey('p');
+     },
+     QStringLiteral("4.7"), false},
+    {"TypeAtTheLimit",
+     [](ProgramOnPrivateDesktop& desktop, const Object& box) {
+       return desktop.SetText(box, Ones) && desktop.CallText(box, QStringLiteral("SetCaretOffset"), {Limit});
+     },
+     [](ProgramOnPrivateDesktop& desktop, const Object&) { return desktop.PressKey('1'); }, Ones, false},
+    {"SetTextContentsBeyondTheLimit",
+     [](ProgramOnPrivateDesktop& desktop, const Object& box) {
+       return desktop.SetText(box, QStringLiteral("4.7"));
+     },
+     [](ProgramOnPrivateDesktop& desktop, const Object& box) {
+       return desktop.SetText(box, Ones + QLatin1Char('1'));
+     },
+     QStringLiteral("4.7"), true},
+};
+
+class RefusedEditTest : public BusTest, public ::testing::WithParamInterface<RefusedEdit> {};
+
+// Qt tells readers of an edit as it makes it, before the box can refuse it;
+// whatever it told them, the reader's copy must end as the box's text.
+TEST_P(RefusedEditTest, LeavesReadersWithTheTextTheBoxKept) {
+  if (HasFatalFailure()) return;
+  const RefusedEdit& refused = GetParam();
+  ASSERT_TRUE(desktop->WaitForWindow(QString::fromLatin1(WindowTitle)).has_value()) << desktop->Dump();
+  ASSERT_TRUE(desktop->FocusWindow(QString::fromLatin1(WindowTitle)));
+  const std::optional<Object> box = desktop->WaitForObject(QStringLiteral("text"), QStringLiteral("R="));
+  ASSERT_TRUE(box.has_value());
+  ASSERT_TRUE(refused.prepare(*desktop, *box));
+  // The copy starts from the text read once every earlier event is in.
+  desktop->Collect(1000);
+  const std::optional<QString> before = desktop->Text(*box);
+  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(refused.edit(*desktop, *box));
+  ASSERT_TRUE(desktop->WaitForNotification(QString::fromLatin1(RefusedNote), 20000)) << "the edit was not refused";
+  const std::vector<Heard> heard = desktop->Collect(1500);
+  const std::optional<QString> real = desktop->Text(*box);
+  ASSERT_TRUE(real.has_value());
+  EXPECT_TRUE(*real == refused.kept) << Difference(*real, refused.kept);
+  const ReadersCopy copy = Apply(*before, heard, *box);
+  for (const std::string& misfit : copy.misfits) ADD_FAILURE() << misfit;
+  EXPECT_TRUE(copy.text == *real) << Difference(copy.text, *real);
+  if (refused.unheard) {
+    EXPECT_EQ(copy.changes, 0) << "readers were told of changes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, RefusedEditTest, ::testing::ValuesIn(RefusedEdits),
+                         [](const ::testing::TestParamInfo<RefusedEdit>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

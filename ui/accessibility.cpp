@@ -81,7 +81,7 @@ class EditAccessible : public QAccessibleWidget,
       QAccessibleWidget::setText(t, text);
       return;
     }
-    Edit()->setText(text);
+    Edit()->SetTextWithinLimit(text);
   }
 
   QAccessible::State state() const override {
@@ -173,28 +173,28 @@ class EditAccessible : public QAccessibleWidget,
     Edit()->setCursorPosition(startIndex);
   }
 
-  // ---- editable text: every change goes through setText, so the box's
-  // length rule applies to it.
+  // ---- editable text: every change goes through SetTextWithinLimit, so
+  // the box's length rule applies to it and a refused text is never heard
+  // of.
   void deleteText(int startOffset, int endOffset) override {
     QString text = Edit()->text();
     if (startOffset < 0 || startOffset > endOffset || endOffset > text.size()) return;
     text.remove(startOffset, endOffset - startOffset);
-    Edit()->setText(text);
-    Edit()->setCursorPosition(startOffset);
+    if (Edit()->SetTextWithinLimit(text)) Edit()->setCursorPosition(startOffset);
   }
   void insertText(int offset, const QString& inserted) override {
     QString text = Edit()->text();
     if (offset < 0 || offset > text.size()) return;
     text.insert(offset, inserted);
-    Edit()->setText(text);
-    Edit()->setCursorPosition(static_cast<int>(offset + inserted.size()));
+    if (Edit()->SetTextWithinLimit(text)) Edit()->setCursorPosition(static_cast<int>(offset + inserted.size()));
   }
   void replaceText(int startOffset, int endOffset, const QString& replacement) override {
     QString text = Edit()->text();
     if (startOffset < 0 || startOffset > endOffset || endOffset > text.size()) return;
     text.replace(startOffset, endOffset - startOffset, replacement);
-    Edit()->setText(text);
-    Edit()->setCursorPosition(static_cast<int>(startOffset + replacement.size()));
+    if (Edit()->SetTextWithinLimit(text)) {
+      Edit()->setCursorPosition(static_cast<int>(startOffset + replacement.size()));
+    }
   }
 
  private:
@@ -233,6 +233,21 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
 }
 
 }  // namespace
+
+void TellReadersTheText(QObject* box, const QString& heard, const QString& real) {
+  if (!QAccessible::isActive() || heard == real) return;
+  const qsizetype shorter = std::min(heard.size(), real.size());
+  qsizetype start = 0;
+  while (start < shorter && heard[start] == real[start]) ++start;
+  qsizetype end = 0;
+  while (end < shorter - start && heard[heard.size() - 1 - end] == real[real.size() - 1 - end]) ++end;
+  // A surrogate pair is told whole: half of one is no character.
+  if (start > 0 && heard[start - 1].isHighSurrogate()) --start;
+  if (end > 0 && heard[heard.size() - end].isLowSurrogate()) --end;
+  QAccessibleTextUpdateEvent event(box, static_cast<int>(start), heard.mid(start, heard.size() - start - end),
+                                   real.mid(start, real.size() - start - end));
+  QAccessible::updateAccessibility(&event);
+}
 
 void InstallAccessibleInterfaces() {
   static const bool installed = [] {

@@ -2,10 +2,14 @@
 #include "tedit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QValidator>
 #include <limits>
+
+#include "accessibility.h"
 
 namespace seriove {
 namespace {
@@ -33,7 +37,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setValidator(new LengthValidator(MaxLength, this));
   // Every edit passes the validator, setText included, so this is told once
   // per refused edit however it came.
-  connect(this, &QLineEdit::inputRejected, this, &TEdit::Refused);
+  connect(this, &QLineEdit::inputRejected, this, &TEdit::Rejected);
   connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
   connect(this, &TEdit::Refused, this, [] { QApplication::beep(); });
   // The selection shows only while the box has the focus. Qt keeps the
@@ -46,17 +50,53 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setPalette(colours);
 }
 
+bool TEdit::SetTextWithinLimit(const QString& text) {
+  if (text.size() > MaxLength) {
+    emit Refused();
+    return false;
+  }
+  setText(text);
+  return true;
+}
+
 void TEdit::TextChanged(const QString& text) {
   // Typing, pasting and dropping pass the validator, which undoes a refused
-  // edit before anything is drawn. setText (from code, or from a screen
-  // reader's editable-text interface) is checked too but keeps the text, so
-  // a text that came that way is put back here, before the next paint would
-  // lay it out.
+  // edit before anything is drawn. setText from code is checked too but
+  // keeps the text, so a text that came that way is put back here, before
+  // the next paint would lay it out.
   if (text.size() <= MaxLength) {
     acceptedText = text;
     return;
   }
   setText(acceptedText);
+}
+
+void TEdit::Rejected() {
+  // An edit made in the box is on its undo stack (setText clears the stack):
+  // Qt has told readers of it as it made it, and takes it back right after
+  // this without telling them. The text is still the refused one here.
+  if (isUndoAvailable()) TellReadersTheText(this, text(), acceptedText);
+  emit Refused();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  // Qt's line edit deletes the selection and inserts what is pasted, telling
+  // readers of both ("Selection deleted"), before the validator can refuse
+  // the result. A paste by key that is too long is refused here, before
+  // anything changes, from the clipboard Qt would paste: the X selection
+  // for Ctrl+Shift+Insert.
+  if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
+    const bool selection =
+        event->key() == Qt::Key_Insert && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    const qsizetype pasted =
+        QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard).size();
+    if (text().size() - selectedText().size() + pasted > MaxLength) {
+      event->accept();
+      emit Refused();
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

@@ -13,7 +13,10 @@ namespace seriove {
 // It holds texts far longer than any number, up to MaxLength characters. An
 // edit that would make the text longer is refused whole, never cut (a cut
 // number is another number): the text stays as it was and Refused is emitted
-// once, which beeps.
+// once, which beeps. Screen readers keep a copy of the text from what they
+// are told of each change; a paste by key or a reader's own edit that is too
+// long is refused before the box changes, and after any other refused edit
+// readers are told the text again.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -28,14 +31,22 @@ class TEdit : public QLineEdit {
   // Where the caret is drawn, in the box's coordinates.
   [[nodiscard]] QRect CaretRect() const { return cursorRect(); }
 
+  // Sets the text or, when it is too long, refuses it before anything
+  // changes, so readers are told nothing. setText puts a too long text back
+  // too, but Qt tells readers of a set text only after that, so they would
+  // keep the refused one.
+  bool SetTextWithinLimit(const QString& text);
+
  signals:
   void Refused();
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void TextChanged(const QString& text);
+  void Rejected();
 
   QString acceptedText;
 };

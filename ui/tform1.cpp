@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <array>
@@ -206,6 +208,18 @@ QString TForm1::ResultLines() const {
 
 void TForm1::CopyResults() const { QGuiApplication::clipboard()->setText(ResultLines()); }
 
+void TForm1::ShowResultMenu(QLabel* label, const QPoint& at) {
+  // Qt gives a label a menu only for links. Without a keyboard this is the
+  // way to copy: what is selected of the label, or its whole line, as a
+  // right click selects nothing; or all three as Ctrl+C copies them.
+  const QString line = label->hasSelectedText() ? label->selectedText() : label->text();
+  auto* menu = new QMenu(label);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction(QStringLiteral("&Copy"), menu, [line] { QGuiApplication::clipboard()->setText(line); });
+  menu->addAction(QStringLiteral("Copy &results"), this, &TForm1::CopyResults);
+  menu->popup(at);
+}
+
 void TForm1::ShowRefusedNote() {
   if (RefusedNote == nullptr) {
     RefusedNote = new TNotice(this);
@@ -250,9 +264,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
+    case QEvent::ContextMenu:
+      if (auto* label = qobject_cast<QLabel*>(watched)) {
+        ShowResultMenu(label, static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+      }
+      break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::ContextMenu:
       if (auto* label = qobject_cast<QLabel*>(watched);
           label != nullptr && !(label->textInteractionFlags() & Qt::TextSelectableByMouse)) {
         // The press itself then starts the selection. The labels still never

@@ -72,6 +72,7 @@ class TForm1 : public QWidget {
   void UpdateScrollExtent();
   void FitOuterSize();
   void ShowRefusedNote();
+  void ShowResultMenu(QLabel* label, const QPoint& at);
 
   PairModel Tables;  // ValueTable and SumTable, built by FormCreate
   float TargetR = 0.0f;
