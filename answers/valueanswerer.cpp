@@ -26,6 +26,7 @@ std::string_view UnitName(std::uint8_t unitIndex) {
 void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 void WritePlace(std::FILE* stream, ValuePlace place) {
+  if (place.kind == ValuePlace::Kind::Typed) return;
   std::array<char, 24> digits;
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), place.number).ptr;
   Write(stream, place.kind == ValuePlace::Kind::Line ? "line " : "argument ");
