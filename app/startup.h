@@ -8,6 +8,7 @@ namespace seriove {
 
 class TApplication;
 class TForm1;
+class WorkbenchWindow;
 
 // Makes the main window object with its controls (the constructor loads the
 // form). Tests replace it to make this step fail; the program never does.
@@ -23,6 +24,18 @@ void BindHandlers(TForm1& form);
 
 // Shows the main window and runs the event loop until it is closed.
 [[nodiscard]] int RunEventLoop(TApplication& application, TForm1& form);
+
+// The option that opens the workbench instead of the classic window.
+inline constexpr const char* WorkbenchOption = "--workbench";
+
+// Whether the arguments Qt left over ask for the workbench.
+[[nodiscard]] bool AsksForWorkbench(int argc, char** argv);
+
+// Makes the workbench window, for a start with WorkbenchOption.
+[[nodiscard]] std::unique_ptr<WorkbenchWindow> CreateWorkbench(char separator);
+
+// Shows the workbench and runs the event loop until it is closed.
+[[nodiscard]] int RunWorkbench(TApplication& application, WorkbenchWindow& workbench);
 
 // The whole run, in start-up order; gives the process's exit code.
 [[nodiscard]] int RunProgram(int& argc, char** argv, const FormFactory& makeForm = DefaultFormFactory());
