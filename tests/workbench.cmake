@@ -19,3 +19,17 @@ target_compile_definitions(workbench_tool_test PRIVATE
   SERIOVE_CALC_PATH="$<TARGET_FILE:seriove-calc>"
   SERIOVE_TEST_LOCALES="${SERIOVE_TEST_LOCALES}")
 add_dependencies(workbench_tool_test seriove-calc)
+
+# Every text readable under the classic window's styles and palettes, at
+# the design's scale and at twice that.
+foreach(scale 1 2)
+  set(name workbench_theme_test)
+  if(NOT scale EQUAL 1)
+    set(name workbench_theme_scale${scale}_test)
+  endif()
+  seriove_add_test(${name}
+    SOURCES workbench_theme_test.cpp theme_fixture.h workbench_fixture.h window_fixture.h
+    LIBS seriove_app Qt6::Test
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  target_compile_definitions(${name} PRIVATE SERIOVE_TEST_SCALE=${scale})
+endforeach()

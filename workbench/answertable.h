@@ -12,7 +12,7 @@ class AnswerTableModel;
 // The table of answers: whole rows are selected, and Ctrl+C or the context
 // menu copies the selected rows (all of them when none is selected) as
 // seriove-calc prints them, header first. Qt's view would copy only the
-// current cell.
+// current cell. Its text stays readable where a theme dims it.
 class AnswerTable : public QTableView {
   Q_OBJECT
 
@@ -26,6 +26,7 @@ class AnswerTable : public QTableView {
   QAction* const CopyAction;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
