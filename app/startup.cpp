@@ -20,7 +20,7 @@
 #include "tform1.h"
 #include "tradiogroup.h"
 #include "workbenchdoor.h"
-#include "workbenchwindow.h"
+#include "workbenchloader.h"
 
 namespace seriove {
 namespace {
@@ -125,13 +125,13 @@ bool AsksForWorkbench(int argc, char** argv) {
   return false;
 }
 
-std::unique_ptr<WorkbenchWindow> CreateWorkbench(char separator) {
-  auto workbench = std::make_unique<WorkbenchWindow>(separator);
+std::unique_ptr<QWidget> CreateWorkbench(char separator) {
+  std::unique_ptr<QWidget> workbench = MakeWorkbench(separator);
   workbench->winId();
   return workbench;
 }
 
-int RunWorkbench(TApplication& application, WorkbenchWindow& workbench) {
+int RunWorkbench(TApplication& application, QWidget& workbench) {
   workbench.show();
   return application.exec();
 }
@@ -140,7 +140,7 @@ namespace {
 
 // The workbench alone, in the same start-up order as the classic window.
 int RunWorkbenchProgram(TApplication& application, char separator) {
-  std::unique_ptr<WorkbenchWindow> workbench;
+  std::unique_ptr<QWidget> workbench;
   try {
     workbench = CreateWorkbench(separator);
   } catch (...) {

@@ -4,11 +4,12 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace seriove {
 
 class TApplication;
 class TForm1;
-class WorkbenchWindow;
 
 // Makes the main window object with its controls (the constructor loads the
 // form). Tests replace it to make this step fail; the program never does.
@@ -31,11 +32,12 @@ inline constexpr const char* WorkbenchOption = "--workbench";
 // Whether the arguments Qt left over ask for the workbench.
 [[nodiscard]] bool AsksForWorkbench(int argc, char** argv);
 
-// Makes the workbench window, for a start with WorkbenchOption.
-[[nodiscard]] std::unique_ptr<WorkbenchWindow> CreateWorkbench(char separator);
+// Makes the workbench window from its module, for a start with
+// WorkbenchOption.
+[[nodiscard]] std::unique_ptr<QWidget> CreateWorkbench(char separator);
 
 // Shows the workbench and runs the event loop until it is closed.
-[[nodiscard]] int RunWorkbench(TApplication& application, WorkbenchWindow& workbench);
+[[nodiscard]] int RunWorkbench(TApplication& application, QWidget& workbench);
 
 // The whole run, in start-up order; gives the process's exit code.
 [[nodiscard]] int RunProgram(int& argc, char** argv, const FormFactory& makeForm = DefaultFormFactory());

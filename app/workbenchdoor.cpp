@@ -5,7 +5,7 @@
 
 #include "errorguard.h"
 #include "tform1.h"
-#include "workbenchwindow.h"
+#include "workbenchloader.h"
 
 namespace seriove {
 
@@ -21,7 +21,7 @@ WorkbenchDoor::WorkbenchDoor(TForm1& form, char separator) : QObject(&form), sep
 WorkbenchDoor::~WorkbenchDoor() = default;
 
 void WorkbenchDoor::Open() {
-  if (!workbench) workbench = std::make_unique<WorkbenchWindow>(separator);
+  if (!workbench) workbench = MakeWorkbench(separator);
   workbench->show();
   workbench->raise();
   workbench->activateWindow();

@@ -3,12 +3,12 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <QWidget>
 #include <memory>
 
 namespace seriove {
 
 class TForm1;
-class WorkbenchWindow;
 
 // The classic window's way to the workbench: a key that opens it beside
 // the window, or brings it forward when it is open. The workbench is made
@@ -27,11 +27,11 @@ class WorkbenchDoor : public QObject {
 
   void Open();
   // The workbench once opened, else null.
-  [[nodiscard]] WorkbenchWindow* Workbench() const { return workbench.get(); }
+  [[nodiscard]] QWidget* Workbench() const { return workbench.get(); }
 
  private:
   char separator;
-  std::unique_ptr<WorkbenchWindow> workbench;
+  std::unique_ptr<QWidget> workbench;
 };
 
 }  // namespace seriove

@@ -5,14 +5,14 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Test Widgets)
 
 seriove_add_test(workbench_test
   SOURCES workbench_test.cpp workbench_fixture.h window_fixture.h
-  LIBS seriove_app seriove_cli Qt6::Test
+  LIBS seriove_app seriove_workbench seriove_cli Qt6::Test
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 
 # The copied rows against the built seriove-calc's output, in the C.UTF-8
 # locale and in a comma locale (the fixture comma_locale builds it).
 seriove_add_test(workbench_tool_test
   SOURCES workbench_tool_test.cpp workbench_fixture.h window_fixture.h
-  LIBS seriove_app Qt6::Test
+  LIBS seriove_app seriove_workbench Qt6::Test
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS "process"
     FIXTURES_REQUIRED comma_locale)
 target_compile_definitions(workbench_tool_test PRIVATE
@@ -29,7 +29,7 @@ foreach(scale 1 2)
   endif()
   seriove_add_test(${name}
     SOURCES workbench_theme_test.cpp theme_fixture.h workbench_fixture.h window_fixture.h
-    LIBS seriove_app Qt6::Test
+    LIBS seriove_app seriove_workbench Qt6::Test
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
   target_compile_definitions(${name} PRIVATE SERIOVE_TEST_SCALE=${scale})
 endforeach()

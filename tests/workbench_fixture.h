@@ -79,7 +79,7 @@ class WorkbenchTest : public ::testing::Test {
   }
 
   void Open(char separator = '.') {
-    window = CreateWorkbench(separator);
+    window = std::make_unique<WorkbenchWindow>(separator);
     page = window->Resistance;
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

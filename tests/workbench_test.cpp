@@ -775,9 +775,10 @@ TEST_F(WorkbenchTest, TheClassicWindowsKeyOpensTheWorkbenchAndBringsItForward) {
   EXPECT_EQ(WorkbenchDoor::Key(), QKeySequence(QStringLiteral("Alt+W")));
   QTest::keyClick(classic->EditR, Qt::Key_W, Qt::AltModifier);
   ASSERT_NE(door->Workbench(), nullptr);
-  WorkbenchWindow* opened = door->Workbench();
+  QWidget* opened = door->Workbench();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(opened));
   EXPECT_EQ(opened->windowTitle(), "seriove workbench");
+  EXPECT_EQ(opened->metaObject()->className(), std::string("seriove::WorkbenchWindow")) << "made by the module";
   // The classic window is as it was: its captions, its text.
   EXPECT_EQ(classic->LabelR1->text(), "R1=0");
   EXPECT_EQ(classic->EditR->text(), "0");
