@@ -52,7 +52,7 @@ NoteLabel* MakeNote(QWidget* parent, const char* name) {
 }  // namespace
 
 ResistancePage::ResistancePage(char separator, QWidget* parent)
-    : QWidget(parent), separator(separator), rows(std::make_unique<RowSource>(separator)) {
+    : QWidget(parent), rows(std::make_unique<RowSource>(separator)) {
   // Before the edit box and the notice exist: their interfaces answer text
   // queries safely and make the notice a notification.
   InstallAccessibleInterfaces();

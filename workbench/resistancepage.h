@@ -85,7 +85,6 @@ class ResistancePage : public QWidget {
   void Announce();
   void UserChanged();
 
-  char separator;
   std::unique_ptr<RowSource> rows;
   AnswerTableModel* answers = nullptr;
   // The form, whose note rows show only while they have a note.
