@@ -112,13 +112,12 @@ std::string RowSource::NumberText(float value) const {
   return FormatShortest(value, '.');
 }
 
-const TypedAnswer& RowSource::Answer(std::string_view text, std::uint8_t unitIndex, int rows) {
+TypedAnswer RowSource::Answer(std::string_view text, std::uint8_t unitIndex, int rows) {
   ValueAnswerer& answerer = Answerer(unitIndex, std::clamp(rows, 1, MaxTop));
   out_.Clear();
   errors_.Clear();
-  answer_.rows.clear();
-  answer_.message.clear();
-  answer_.answered = answerer.Answer(text, {ValuePlace::Kind::Typed, 0});
+  TypedAnswer answer;
+  answer.answered = answerer.Answer(text, {ValuePlace::Kind::Typed, 0});
 
   std::string_view written = out_.Written();
   std::vector<std::string_view> lines;
@@ -128,20 +127,20 @@ const TypedAnswer& RowSource::Answer(std::string_view text, std::uint8_t unitInd
     if (end == std::string_view::npos) break;
     written.remove_prefix(end + 1);
   }
-  if (!answer_.answered) {
+  if (!answer.answered) {
     // A value that fails still gets its row, which carries the message.
     if (!lines.empty()) {
       const AnswerRow failed(std::string(lines.front()), Candidate{}, std::string());
-      answer_.message = failed.Cell(RowColumn::Message);
+      answer.message = failed.Cell(RowColumn::Message);
     }
-    return answer_;
+    return answer;
   }
   const std::vector<Candidate>& ranked = answerer.Ranked();
   if (lines.size() != ranked.size()) throw std::runtime_error("the rows and the answers do not agree");
-  answer_.rows.reserve(lines.size());
+  answer.rows.reserve(lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k)
-    answer_.rows.emplace_back(std::string(lines[k]), ranked[k], NumberText(ranked[k].x));
-  return answer_;
+    answer.rows.emplace_back(std::string(lines[k]), ranked[k], NumberText(ranked[k].x));
+  return answer;
 }
 
 }  // namespace seriove

@@ -72,8 +72,8 @@ class RowSource {
   [[nodiscard]] JoinChoice Joins() const { return joins_; }
 
   // Answers `text` read in `unitIndex` (a letter in the text brings its own
-  // unit), with at most `rows` answers. Valid until the next call.
-  const TypedAnswer& Answer(std::string_view text, std::uint8_t unitIndex, int rows);
+  // unit), with at most `rows` answers.
+  [[nodiscard]] TypedAnswer Answer(std::string_view text, std::uint8_t unitIndex, int rows);
 
   // The header line of the rows, without the newline.
   [[nodiscard]] const std::string& Header() const { return header_; }
@@ -111,7 +111,6 @@ class RowSource {
   MemoryStream errors_;
   std::optional<ValueAnswerer> answerer_;
   std::string header_;
-  TypedAnswer answer_;
 };
 
 }  // namespace seriove

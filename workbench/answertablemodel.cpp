@@ -33,7 +33,7 @@ QString JoinWords(Join join) {
 
 }  // namespace
 
-AnswerTableModel::AnswerTableModel(char separator, QString header, QObject* parent)
+AnswerTableModel::AnswerTableModel(char separator, std::string header, QObject* parent)
     : QAbstractTableModel(parent), separator(QLatin1Char(separator)), header(std::move(header)) {}
 
 QString AnswerTableModel::Shown(std::string_view number) const {
@@ -43,22 +43,20 @@ QString AnswerTableModel::Shown(std::string_view number) const {
   return text;
 }
 
-void AnswerTableModel::SetAnswers(const std::vector<AnswerRow>& answers) {
+void AnswerTableModel::SetAnswers(std::vector<AnswerRow> answers) {
   beginResetModel();
   rows.clear();
   rows.reserve(answers.size());
-  for (const AnswerRow& answer : answers) {
-    Row row;
-    row.line = FromBytes(answer.Line());
-    row.join = answer.Answer().join;
-    row.shown[Rank] = FromBytes(answer.Cell(RowColumn::Rank));
-    row.shown[R1] = Shown(answer.Cell(RowColumn::R1));
-    row.shown[R2] = Shown(answer.Cell(RowColumn::R2));
-    row.shown[Joined] = JoinSign(row.join);
-    row.shown[Result] = Shown(answer.Made());
-    row.shown[Error] = Shown(answer.Cell(RowColumn::Error));
-    row.shown[Percent] = Shown(answer.Cell(RowColumn::Percent));
-    rows.push_back(std::move(row));
+  for (AnswerRow& answer : answers) {
+    std::array<QString, ColumnCount> shown;
+    shown[Rank] = FromBytes(answer.Cell(RowColumn::Rank));
+    shown[R1] = Shown(answer.Cell(RowColumn::R1));
+    shown[R2] = Shown(answer.Cell(RowColumn::R2));
+    shown[Joined] = JoinSign(answer.Answer().join);
+    shown[Result] = Shown(answer.Made());
+    shown[Error] = Shown(answer.Cell(RowColumn::Error));
+    shown[Percent] = Shown(answer.Cell(RowColumn::Percent));
+    rows.push_back(Row{std::move(answer), std::move(shown)});
   }
   endResetModel();
 }
@@ -80,11 +78,11 @@ QVariant AnswerTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return shown;
     case Qt::AccessibleTextRole:
       // A reader would say nothing for an empty cell and stumble over "∥".
-      if (index.column() == Joined) return JoinWords(row.join);
+      if (index.column() == Joined) return JoinWords(row.answer.Answer().join);
       return shown.isEmpty() ? QStringLiteral("none") : shown;
     case Qt::TextAlignmentRole:
       return static_cast<int>(index.column() == Joined ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
-    case RowTextRole: return row.line;
+    case RowTextRole: return FromBytes(row.answer.Line());
     default: return {};
   }
 }
@@ -106,17 +104,17 @@ QVariant AnswerTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 QString AnswerTableModel::RowsText(const QList<int>& wanted) const {
-  QString text = header + QLatin1Char('\n');
+  std::string text = header + '\n';
   for (const int row : wanted) {
-    if (row >= 0 && row < rowCount()) text += rows[static_cast<std::size_t>(row)].line + QLatin1Char('\n');
+    if (row >= 0 && row < rowCount()) text += rows[static_cast<std::size_t>(row)].answer.Line() + '\n';
   }
-  return text;
+  return FromBytes(text);
 }
 
 QString AnswerTableModel::Spoken(int index) const {
   if (index < 0 || index >= rowCount()) return {};
   const auto& shown = rows[static_cast<std::size_t>(index)].shown;
-  const Join join = rows[static_cast<std::size_t>(index)].join;
+  const Join join = rows[static_cast<std::size_t>(index)].answer.Answer().join;
   QString text = join == Join::Single
                      ? QStringLiteral("One part, %1 Ohm").arg(shown[R1])
                      : QStringLiteral("R1 %1 Ohm and R2 %2 Ohm %3 make %4 Ohm")
@@ -127,7 +125,7 @@ QString AnswerTableModel::Spoken(int index) const {
 }
 
 Join AnswerTableModel::JoinOf(int row) const {
-  return row >= 0 && row < rowCount() ? rows[static_cast<std::size_t>(row)].join : Join::Series;
+  return row >= 0 && row < rowCount() ? rows[static_cast<std::size_t>(row)].answer.Answer().join : Join::Series;
 }
 
 }  // namespace seriove

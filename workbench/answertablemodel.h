@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "rankorder.h"
+#include "rowsource.h"
 
 namespace seriove {
-
-class AnswerRow;
 
 // The answers to one value as table rows. Each cell is the text seriove-calc
 // writes (numbers with the user's decimal separator on screen); what a
@@ -27,10 +26,11 @@ class AnswerTableModel : public QAbstractTableModel {
 
   // `separator` is the user's decimal separator; `header` the tool's header
   // line, which every copy starts with.
-  AnswerTableModel(char separator, QString header, QObject* parent = nullptr);
+  AnswerTableModel(char separator, std::string header, QObject* parent = nullptr);
 
-  // Replaces the rows; an empty list empties the table.
-  void SetAnswers(const std::vector<AnswerRow>& rows);
+  // Replaces the rows; an empty list empties the table. The rows are kept
+  // as the tool's bytes: a long value is in each of them.
+  void SetAnswers(std::vector<AnswerRow> rows);
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,15 +46,14 @@ class AnswerTableModel : public QAbstractTableModel {
 
  private:
   struct Row {
-    QString line;
-    Join join = Join::Series;
+    AnswerRow answer;
     std::array<QString, ColumnCount> shown;
   };
 
   [[nodiscard]] QString Shown(std::string_view number) const;
 
   QChar separator;
-  QString header;
+  std::string header;
   std::vector<Row> rows;
 };
 

@@ -56,7 +56,7 @@ ResistancePage::ResistancePage(char separator, QWidget* parent)
   // Before the edit box and the notice exist: their interfaces answer text
   // queries safely and make the notice a notification.
   InstallAccessibleInterfaces();
-  answers = new AnswerTableModel(separator, QString::fromStdString(rows->Header()), this);
+  answers = new AnswerTableModel(separator, rows->Header(), this);
   BuildForm();
 
   announceTimer.setSingleShot(true);
@@ -291,10 +291,10 @@ void ResistancePage::Answer() {
   } else {
     // Whatever goes wrong is this value's message: no box while typing.
     try {
-      const TypedAnswer& answer =
+      TypedAnswer answer =
           rows->Answer(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                        static_cast<std::uint8_t>(qMax(0, UnitChooser->currentIndex())), RowsBox->value());
-      answers->SetAnswers(answer.rows);
+      answers->SetAnswers(std::move(answer.rows));
       if (!answer.answered) message = QString::fromStdString(answer.message);
     } catch (const std::bad_alloc&) {
       answers->SetAnswers({});
