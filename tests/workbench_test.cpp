@@ -590,6 +590,13 @@ TEST_F(WorkbenchTest, TableCellsAreReadWithTheirColumnHeaders) {
       ASSERT_EQ(headers.size(), 1);
       EXPECT_EQ(headers.front()->text(QAccessible::Name),
                 page->Table->model()->headerData(column, Qt::Horizontal).toString());
+      // Qt 6.4 makes a new header interface on each call and keeps none;
+      // registered, it can be given back.
+      for (QAccessibleInterface* header : headers) {
+        if (QAccessible::uniqueId(header) == 0) {
+          QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+        }
+      }
     }
   }
 }

@@ -45,6 +45,17 @@ class ToolAgreementTest : public WorkbenchTest, public ::testing::WithParamInter
     if (GetParam().separator == ',') {
       environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
       environment.insert(QStringLiteral("LOCPATH"), QStringLiteral(SERIOVE_TEST_LOCALES));
+      // glibc keeps the search list it builds from LOCPATH for the rest of
+      // the process; a sanitized tool's leak check would report it at exit.
+      const QString suppressions = files.filePath(QStringLiteral("lsan.supp"));
+      QFile file(suppressions);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("leak:__argz_add_sep\n");
+      file.close();
+      const QString options = environment.value(QStringLiteral("LSAN_OPTIONS"));
+      environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                         (options.isEmpty() ? QString() : options + QLatin1Char(':')) +
+                             QStringLiteral("print_suppressions=0:suppressions=") + suppressions);
     } else {
       environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     }

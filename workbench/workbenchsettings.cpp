@@ -62,9 +62,10 @@ bool IsName(QStringView text) {
 bool ReadPlain(QIODevice& device, QSettings::SettingsMap& map) {
   const QByteArray bytes = device.read(WorkbenchSettings::MaxFileBytes + 1);
   if (bytes.size() > WorkbenchSettings::MaxFileBytes) return false;
+  const QString text = QString::fromUtf8(bytes);
   QString group;
   QString value;
-  for (QStringView line : QStringView(QString::fromUtf8(bytes)).split(u'\n')) {
+  for (QStringView line : QStringView(text).split(u'\n')) {
     if (line.endsWith(u'\r')) line.chop(1);
     if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
     if (line.startsWith(u'[')) {
