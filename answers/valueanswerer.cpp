@@ -31,6 +31,7 @@ void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 
 constexpr std::size_t PlaceLength = 31;
 
 void WritePlace(std::FILE* stream, ValuePlace place) {
+  if (place.kind == ValuePlace::Kind::Typed) return;
   std::array<char, 24> digits;
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), place.number).ptr;
   Write(stream, place.kind == ValuePlace::Kind::Line ? "line " : "argument ");

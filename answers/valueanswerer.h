@@ -18,8 +18,10 @@
 namespace seriove {
 
 // Where a value came from, for its message: "argument 3: " or "line 7: ".
+// A value typed into a window's box is the only one there: its message
+// needs no place.
 struct ValuePlace {
-  enum class Kind { Argument, Line };
+  enum class Kind { Argument, Line, Typed };
   Kind kind = Kind::Line;
   std::uint64_t number = 0;
 };
@@ -50,6 +52,13 @@ class ValueAnswerer {
 
   // A value that could not even be held (its line did not fit in memory).
   void Fail(std::string_view text, ValuePlace place, std::string_view message);
+
+  // The answers to the last value answered, best first.
+  [[nodiscard]] const std::vector<Candidate>& Ranked() const { return ranked_; }
+  // A window changes these from one value to the next; the stock, the joins
+  // and the index built for them stay.
+  void SetUnit(std::uint8_t unitIndex) { settings_.unitIndex = unitIndex; }
+  void SetTop(int top) { settings_.top = top; }
 
  private:
   // The window's own answer: the built-in stock's search, in series.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "tbutton.h"
 #include "tform1.h"
 #include "tradiogroup.h"
+#include "workbenchdoor.h"
+#include "workbenchloader.h"
 
 namespace seriove {
 namespace {
@@ -102,6 +105,8 @@ void BindHandlers(TForm1& form) {
 std::unique_ptr<TForm1> CreateMainWindow(char separator, const FormFactory& makeForm) {
   std::unique_ptr<TForm1> form = makeForm(separator);
   BindHandlers(*form);
+  // The key to the workbench; the workbench itself is made when it is pressed.
+  new WorkbenchDoor(*form, separator);
   TForm1& created = *form;
   Guarded([&created] { created.FormCreate(); });
   form->winId();
@@ -112,6 +117,45 @@ int RunEventLoop(TApplication& application, TForm1& form) {
   form.show();
   return application.exec();
 }
+
+bool AsksForWorkbench(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] != nullptr && std::strcmp(argv[i], WorkbenchOption) == 0) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<QWidget> CreateWorkbench(char separator) {
+  std::unique_ptr<QWidget> workbench = MakeWorkbench(separator);
+  workbench->winId();
+  return workbench;
+}
+
+int RunWorkbench(TApplication& application, QWidget& workbench) {
+  workbench.show();
+  return application.exec();
+}
+
+namespace {
+
+// The workbench alone, in the same start-up order as the classic window.
+int RunWorkbenchProgram(TApplication& application, char separator) {
+  std::unique_ptr<QWidget> workbench;
+  try {
+    workbench = CreateWorkbench(separator);
+  } catch (...) {
+    return ReportStartupFailure(DescribeError(std::current_exception()), CodeOf(&CreateWorkbench));
+  }
+  try {
+    return RunWorkbench(application, *workbench);
+  } catch (...) {
+    const ErrorInfo error = DescribeError(std::current_exception());
+    workbench.reset();
+    return ReportStartupFailure(error, CodeOf(&RunWorkbench));
+  }
+}
+
+}  // namespace
 
 int RunProgram(int& argc, char** argv, const FormFactory& makeForm) {
   InitNumericSettings();
@@ -124,6 +168,9 @@ int RunProgram(int& argc, char** argv, const FormFactory& makeForm) {
   } catch (...) {
     return ReportStartupFailure(DescribeError(std::current_exception()), CodeOf(&RunProgram));
   }
+
+  // Qt has taken its own options out of the arguments by now.
+  if (AsksForWorkbench(argc, argv)) return RunWorkbenchProgram(*application, separator);
 
   std::unique_ptr<TForm1> form;
   try {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace seriove {
 
 class TApplication;
@@ -23,6 +25,19 @@ void BindHandlers(TForm1& form);
 
 // Shows the main window and runs the event loop until it is closed.
 [[nodiscard]] int RunEventLoop(TApplication& application, TForm1& form);
+
+// The option that opens the workbench instead of the classic window.
+inline constexpr const char* WorkbenchOption = "--workbench";
+
+// Whether the arguments Qt left over ask for the workbench.
+[[nodiscard]] bool AsksForWorkbench(int argc, char** argv);
+
+// Makes the workbench window from its module, for a start with
+// WorkbenchOption.
+[[nodiscard]] std::unique_ptr<QWidget> CreateWorkbench(char separator);
+
+// Shows the workbench and runs the event loop until it is closed.
+[[nodiscard]] int RunWorkbench(TApplication& application, QWidget& workbench);
 
 // The whole run, in start-up order; gives the process's exit code.
 [[nodiscard]] int RunProgram(int& argc, char** argv, const FormFactory& makeForm = DefaultFormFactory());

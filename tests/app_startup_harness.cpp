@@ -3,7 +3,7 @@
 // "fail-window" makes the main window's construction run out of memory. Every
 // message box is printed to standard output and closed with OK; in the other
 // mode the shown window is printed, one failing press is made, and the window
-// is closed.
+// is closed. A workbench (--workbench) is printed and closed.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,6 +52,13 @@ void WatchBoxes() {
   auto* windows = new QTimer(QCoreApplication::instance());
   QObject::connect(windows, &QTimer::timeout, [windows] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
+      // The workbench comes from its module: known here by its class's name.
+      if (widget->isVisible() && widget->metaObject()->className() == std::string("seriove::WorkbenchWindow")) {
+        windows->stop();
+        Print("workbench\t" + widget->windowTitle().toStdString());
+        widget->close();
+        return;
+      }
       auto* form = qobject_cast<seriove::TForm1*>(widget);
       if (form == nullptr || !form->isVisible()) continue;
       windows->stop();

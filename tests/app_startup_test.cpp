@@ -36,6 +36,9 @@ ProcessRun Start(const QString& program, const QStringList& arguments) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // The workbench's settings, if it opens, go to a folder of the test's own.
+  static const QTemporaryDir config;
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
   process.setProcessEnvironment(environment);
   process.start(program, arguments);
   EXPECT_TRUE(process.waitForFinished(60000));
@@ -100,6 +103,31 @@ TEST(StartupFailure, OutOfMemoryInWindowCreationShowsTheBoxAndEndsWithOne) {
     EXPECT_TRUE(expected.match(boxes[0]).hasMatch()) << boxes[0].toStdString();
     EXPECT_EQ(run.Starting("exit"), QStringList{"1"});
   }
+}
+
+TEST(WorkbenchOption, OpensTheWorkbenchAloneAndEndsWithZeroWhenItCloses) {
+  const ProcessRun run = Start(QStringLiteral(SERIOVE_HARNESS), {QStringLiteral("--workbench")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.Starting("workbench"), QStringList{"seriove workbench"}) << run.lines.join('\n').toStdString();
+  EXPECT_TRUE(run.Starting("window").isEmpty()) << "the classic window is not made";
+  EXPECT_TRUE(run.Starting("box").isEmpty()) << run.lines.join('\n').toStdString();
+  EXPECT_EQ(run.Starting("exit"), QStringList{"0"});
+}
+
+TEST(WorkbenchOption, AWorkbenchModuleThatIsNotThereIsToldInABoxAndEndsWithOne) {
+  // A copy of the program in a folder of its own has no module beside it.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const ProcessRun run = Start(CopyAs(dir, QStringLiteral("seriove")), {QStringLiteral("--workbench")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.Starting("workbench").isEmpty());
+  EXPECT_TRUE(run.Starting("window").isEmpty());
+  const QStringList boxes = run.Starting("box");
+  ASSERT_EQ(boxes.size(), 1) << run.lines.join('\n').toStdString();
+  EXPECT_TRUE(boxes[0].startsWith(QLatin1String("Application Error\t3\t1\tException Exception in module seriove at ")))
+      << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains(QLatin1String("The workbench cannot be opened: "))) << boxes[0].toStdString();
+  EXPECT_EQ(run.Starting("exit"), QStringList{"1"});
 }
 
 // Without a display the program says so in one line and ends with 1, not

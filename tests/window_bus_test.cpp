@@ -85,9 +85,12 @@ class ProgramOnPrivateDesktop : public QObject {
   }
 
   // Xvfb, the session bus, the accessibility bus and its registry; then a
-  // reader registered for the events this test reads; then the program.
-  void Start() {
+  // reader registered for the events this test reads; then the program,
+  // with `arguments`.
+  void Start(const QStringList& arguments = {}) {
     ASSERT_TRUE(dir.isValid());
+    // The workbench keeps its settings here, not in the user's own place.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
@@ -168,7 +171,7 @@ class ProgramOnPrivateDesktop : public QObject {
     QProcessEnvironment programEnvironment = environment;
     programEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     programEnvironment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    program = &Spawn(QStringLiteral(SERIOVE_PROGRAM), {}, programEnvironment);
+    program = &Spawn(QStringLiteral(SERIOVE_PROGRAM), arguments, programEnvironment);
     ASSERT_TRUE(program->waitForStarted(10000));
     ASSERT_TRUE(WaitFor([&] { return FindApplication().has_value(); }, 20000)) << "the program never showed up";
   }
@@ -256,6 +259,22 @@ class ProgramOnPrivateDesktop : public QObject {
                                                        QStringLiteral("DoAction"));
     call << index;
     return a11y->call(call).type() == QDBusMessage::ReplyMessage;
+  }
+
+  // A cell of a table and its column's header, as a reader asks for them.
+  std::optional<Object> TableObject(const Object& table, const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(table.service, table.path, QStringLiteral("org.a11y.atspi.Table"),
+                                                       method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = a11y->call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    const QDBusArgument reference = reply.arguments().at(0).value<QDBusArgument>();
+    QString service;
+    QDBusObjectPath path;
+    reference.beginStructure();
+    reference >> service >> path;
+    reference.endStructure();
+    return Object{service, path.path()};
   }
 
   bool SetText(const Object& object, const QString& text) {
@@ -664,6 +683,56 @@ TEST_P(RefusedEditTest, LeavesReadersWithTheTextTheBoxKept) {
 
 INSTANTIATE_TEST_SUITE_P(Edits, RefusedEditTest, ::testing::ValuesIn(RefusedEdits),
                          [](const ::testing::TestParamInfo<RefusedEdit>& info) { return std::string(info.param.name); });
+
+// The workbench, started as its desktop action starts it.
+class WorkbenchBusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application();
+    desktop = std::make_unique<ProgramOnPrivateDesktop>();
+    desktop->Start({QStringLiteral("--workbench")});
+  }
+  void TearDown() override { desktop.reset(); }
+
+  std::unique_ptr<ProgramOnPrivateDesktop> desktop;
+};
+
+TEST_F(WorkbenchBusTest, TheBestAnswerIsHeardOnceTypingPausesAndTheCellsAreReadWithTheirHeaders) {
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(desktop->WaitForWindow(QStringLiteral("seriove workbench")).has_value()) << desktop->Dump();
+  const std::optional<Object> edit = desktop->WaitForObject(QStringLiteral("text"), QStringLiteral("Value:"));
+  ASSERT_TRUE(edit.has_value()) << desktop->Dump();
+  desktop->Take();
+  // Typed a key at a time, faster than the pause the notice waits for.
+  for (const char* typed : {"4", "4k", "4k7"}) ASSERT_TRUE(desktop->SetText(*edit, QString::fromLatin1(typed)));
+  const std::vector<Heard> heard = desktop->Collect(2000);
+  std::vector<QString> notifications;
+  for (const Heard& h : heard) {
+    if (ProgramOnPrivateDesktop::IsNotificationShown(h)) notifications.push_back(h.name);
+  }
+  ASSERT_EQ(notifications.size(), 1u);
+
+  // The table's first row, read cell by cell as a reader reads it.
+  const std::optional<Object> table = desktop->WaitForObject(QStringLiteral("table"), QStringLiteral("Answers"));
+  ASSERT_TRUE(table.has_value()) << desktop->Dump();
+  const auto cell = [&](int column) {
+    const std::optional<Object> found = desktop->TableObject(*table, QStringLiteral("GetAccessibleAt"), {0, column});
+    return found ? desktop->Property(*found, QStringLiteral("Name")) : QString();
+  };
+  const auto header = [&](int column) {
+    const std::optional<Object> found = desktop->TableObject(*table, QStringLiteral("GetColumnHeader"), {column});
+    return found ? desktop->Property(*found, QStringLiteral("Name")) : QString();
+  };
+  EXPECT_EQ(header(1), "R1 (Ohm)");
+  EXPECT_EQ(header(2), "R2 (Ohm)");
+  EXPECT_EQ(header(3), "Join");
+  EXPECT_EQ(cell(3), "in series");
+  const QString r1 = cell(1), r2 = cell(2), result = cell(4);
+  ASSERT_FALSE(r1.isEmpty());
+  EXPECT_TRUE(notifications.front().startsWith(QStringLiteral("Best: R1 %1 Ohm and R2 %2 Ohm in series make %3 Ohm")
+                                                    .arg(r1, r2, result)))
+      << notifications.front().toStdString();
+}
 
 }  // namespace
 
