@@ -72,6 +72,18 @@ window_closes_on_x() {
   wait "$pid"; status=$?
   [ "$status" -eq 0 ] || { cat "$root/x.log"; return 1; }
 }
+# The workbench is a module of its own: it must be in the package where the
+# program looks for it, and open from there.
+workbench_starts_offscreen() {
+  QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$root/config" "$window" --workbench >"$root/workbench.log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || { cat "$root/workbench.log"; return 1; }
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null
+  return 0
+}
 manual_pages_read() {
   for page in seriove seriove-calc; do
     zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "^\.SH NAME" || return 1
@@ -100,6 +112,7 @@ check "seriove-calc answers from the package" calc_answers
 check "seriove-calc reports a bad value with status 1" calc_reports_errors
 check "seriove starts on the offscreen platform" window_starts_offscreen
 check "seriove ends with status 0 when its window is closed" window_closes_on_x
+check "seriove --workbench opens the workbench from the package" workbench_starts_offscreen
 check "both manual pages are in the package" manual_pages_read
 
 echo "$passed passed, $failed failed"

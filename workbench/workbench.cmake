@@ -20,9 +20,11 @@ target_link_libraries(seriove_workbench
 # The program loads the workbench as a module when it is first opened, so
 # that its code is not even mapped while only the classic window runs. It
 # lies where the program finds it from its own folder, in the build tree as
-# in an install: SERIOVE_WORKBENCH_MODULE_DIR from the program's folder.
+# in an install: SERIOVE_WORKBENCH_MODULE_DIR from the program's folder. It
+# is no library for the dynamic linker to know, and a folder below
+# lib/seriove keeps the Debian package from calling ldconfig for it.
 file(RELATIVE_PATH SERIOVE_WORKBENCH_MODULE_DIR /prefix/${CMAKE_INSTALL_BINDIR}
-  /prefix/${CMAKE_INSTALL_LIBDIR}/seriove)
+  /prefix/${CMAKE_INSTALL_LIBDIR}/seriove/modules)
 set(SERIOVE_WORKBENCH_MODULE_DIR ${SERIOVE_WORKBENCH_MODULE_DIR} PARENT_SCOPE)
 get_filename_component(module_dir ${PROJECT_BINARY_DIR}/app/${SERIOVE_WORKBENCH_MODULE_DIR} ABSOLUTE)
 add_library(seriove_workbench_module MODULE workbenchmodule.cpp)
@@ -35,4 +37,4 @@ set_target_properties(seriove_workbench_module PROPERTIES
 # A module is position-independent code, and so is everything linked into it.
 set_target_properties(seriove_workbench seriove_window seriove_answers seriove_stock seriove_model
   seriove_numbertext PROPERTIES POSITION_INDEPENDENT_CODE ON)
-install(TARGETS seriove_workbench_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/seriove)
+install(TARGETS seriove_workbench_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/seriove/modules)
