@@ -100,8 +100,7 @@ void ResistancePage::BuildForm() {
 
   StockChooser = new QComboBox(this);
   StockChooser->setObjectName(QStringLiteral("StockChooser"));
-  StockChooser->addItem(QStringLiteral("Built-in (193 values)"), WorkbenchSettings::BuiltInStock());
-  for (const std::string_view name : SeriesNames) StockChooser->addItem(Latin1(name), Latin1(name));
+  AddStockEntries(StockChooser);
   ChooseFileButton = new QPushButton(QStringLiteral("Choose f&ile\u2026"), this);
   ChooseFileButton->setObjectName(QStringLiteral("ChooseFileButton"));
   ChooseFileButton->setAutoDefault(false);
@@ -164,6 +163,11 @@ void ResistancePage::BuildForm() {
   QWidget::setTabOrder(RowsBox, Table);
   setFocusProxy(ValueEdit);
   ShowNotes();
+}
+
+void ResistancePage::AddStockEntries(QComboBox* chooser) {
+  chooser->addItem(QStringLiteral("Built-in (193 values)"), WorkbenchSettings::BuiltInStock());
+  for (const std::string_view name : SeriesNames) chooser->addItem(Latin1(name), Latin1(name));
 }
 
 void ResistancePage::Restore(const ResistanceChoices& choices) {

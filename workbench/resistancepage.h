@@ -47,6 +47,10 @@ class ResistancePage : public QWidget {
   void Restore(const ResistanceChoices& choices);
   [[nodiscard]] ResistanceChoices Choices() const;
 
+  // The built-in stock and the series, as every page offers them: the
+  // entries' data are the names the settings keep.
+  static void AddStockEntries(QComboBox* chooser);
+
   // Reads the stock file at `path`, as a choice in the file dialog does.
   void ChooseStockFile(const QString& path);
 
