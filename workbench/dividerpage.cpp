@@ -100,12 +100,12 @@ DividerPage::~DividerPage() = default;
 void DividerPage::BuildForm() {
   ModeChooser = new QComboBox(this);
   ModeChooser->setObjectName(QStringLiteral("ModeChooser"));
-  ModeChooser->addItem(QStringLiteral("Divider: Vout = Vin \u00B7 R2 / (R1 + R2)"),
-                       static_cast<int>(DividerMode::Divider));
-  ModeChooser->addItem(QStringLiteral("Feedback pin: Vout = Vref \u00B7 (R1 + R2) / R2"),
+  ModeChooser->addItem(QStringLiteral("Divider: Vout = Vin\u00B7R2/(R1+R2)"), static_cast<int>(DividerMode::Divider));
+  ModeChooser->addItem(QStringLiteral("Feedback pin: Vout = Vref\u00B7(R1+R2)/R2"),
                        static_cast<int>(DividerMode::Feedback));
-  ModeChooser->addItem(QStringLiteral("Adjust pin: Vout = Vref \u00B7 (R1 + R2) / R1"),
-                       static_cast<int>(DividerMode::Adjust));
+  ModeChooser->addItem(QStringLiteral("Adjust pin: Vout = Vref\u00B7(R1+R2)/R1"), static_cast<int>(DividerMode::Adjust));
+  // Its captions are its formulas: none is cut short.
+  ModeChooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
   SupplyEdit = MakeEdit(this, "SupplyEdit", QStringLiteral("In volts, a plain number"));
   SupplyMessage = MakeNote(this, "SupplyMessage");
