@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
 
@@ -401,6 +402,18 @@ TEST_F(DividerPageTest, ChoicesAndThePageAreKeptBetweenRuns) {
   QTest::keyClick(window.get(), Qt::Key_E, Qt::AltModifier);
   Reopen();
   EXPECT_EQ(window->Pages->currentWidget(), page);
+}
+
+TEST_F(DividerPageTest, ATextTooLongToKeepIsToldButNotKeptAndTheRestIsKept) {
+  SetDividerRows(4);
+  // As a paste of the longest text the box takes.
+  ASSERT_TRUE(divider->OutputEdit->SetTextWithinLimit(QString(TEdit::MaxLength, QLatin1Char('1'))));
+  EXPECT_FALSE(divider->OutputMessage->Note().isEmpty());
+  EXPECT_EQ(DividerRows(), 0);
+  Reopen();
+  EXPECT_LE(QFileInfo(SettingsFile()).size(), WorkbenchSettings::MaxFileBytes);
+  EXPECT_EQ(divider->Choices(), With([](auto& c) { c.rows = 4; }));
+  EXPECT_EQ(DividerRows(), 4);
 }
 
 struct Hostile {

@@ -230,10 +230,33 @@ void DividerPage::Answer() {
   // What was heard belongs to the text before this change.
   AnswerNotice->Withdraw();
   announceTimer.start();
+  QString supplyMessage, outputMessage, totalMessage;
+  // Whatever goes wrong is a message beside a box: no box while typing.
+  try {
+    AnswerFor(supplyMessage, outputMessage, totalMessage);
+  } catch (const std::bad_alloc&) {
+    answers->SetAnswers({});
+    outputMessage = QString::fromStdString(ErrorBoxText(EOutOfMemory().Message()));
+  } catch (const std::exception& e) {
+    answers->SetAnswers({});
+    outputMessage = QString::fromStdString(ErrorBoxText(e.what()));
+  }
+  // A note's row takes no room while it has nothing to say.
+  for (const auto& [note, text] : {std::pair{SupplyMessage, &supplyMessage}, std::pair{OutputMessage, &outputMessage},
+                                   std::pair{TotalMessage, &totalMessage}}) {
+    note->SetNote(*text);
+    form->setRowVisible(note, !text->isEmpty());
+  }
+  if (answers->rowCount() > 0) {
+    Table->selectionModel()->setCurrentIndex(answers->index(0, 0), QItemSelectionModel::NoUpdate);
+  }
+  ShowCurrentAnswer();
+}
+
+void DividerPage::AnswerFor(QString& supplyMessage, QString& outputMessage, QString& totalMessage) {
   const QByteArray supply = SupplyEdit->text().toUtf8();
   const QByteArray output = OutputEdit->text().toUtf8();
   const QByteArray total = TotalEdit->text().toUtf8();
-  QString supplyMessage, outputMessage, totalMessage;
   auto request = std::make_shared<DividerRequest>();
   request->mode = static_cast<DividerMode>(ModeChooser->currentData().toInt());
   bool asked = !supply.isEmpty() && !output.isEmpty();
@@ -262,30 +285,11 @@ void DividerPage::Answer() {
   answers->SetHeader(rows->Header());
   if (!asked) {
     answers->SetAnswers({});
-  } else {
-    // Whatever goes wrong is this value's message: no box while typing.
-    try {
-      TypedAnswer answer = rows->Answer(Bytes(output), 0, RowsBox->value());
-      answers->SetAnswers(std::move(answer.rows));
-      if (!answer.answered) outputMessage = QString::fromStdString(answer.message);
-    } catch (const std::bad_alloc&) {
-      answers->SetAnswers({});
-      outputMessage = QString::fromStdString(ErrorBoxText(EOutOfMemory().Message()));
-    } catch (const std::exception& e) {
-      answers->SetAnswers({});
-      outputMessage = QString::fromStdString(ErrorBoxText(e.what()));
-    }
+    return;
   }
-  // A note's row takes no room while it has nothing to say.
-  for (const auto& [note, text] : {std::pair{SupplyMessage, &supplyMessage}, std::pair{OutputMessage, &outputMessage},
-                                   std::pair{TotalMessage, &totalMessage}}) {
-    note->SetNote(*text);
-    form->setRowVisible(note, !text->isEmpty());
-  }
-  if (answers->rowCount() > 0) {
-    Table->selectionModel()->setCurrentIndex(answers->index(0, 0), QItemSelectionModel::NoUpdate);
-  }
-  ShowCurrentAnswer();
+  TypedAnswer answer = rows->Answer(Bytes(output), 0, RowsBox->value());
+  answers->SetAnswers(std::move(answer.rows));
+  if (!answer.answered) outputMessage = QString::fromStdString(answer.message);
 }
 
 void DividerPage::ShowCurrentAnswer() {

@@ -69,6 +69,8 @@ class DividerPage : public QWidget {
   void ShowMode();
   void UseStock();
   void Answer();
+  // The rows for the boxes' texts, or why there are none.
+  void AnswerFor(QString& supplyMessage, QString& outputMessage, QString& totalMessage);
   void ShowCurrentAnswer();
   void Announce();
   void UserChanged();

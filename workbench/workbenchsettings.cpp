@@ -224,9 +224,14 @@ DividerChoices WorkbenchSettings::Divider(char separator) const {
 void WorkbenchSettings::SetDivider(const DividerChoices& choices) {
   if (!settings) return;
   settings->setValue(QStringLiteral("divider/mode"), ModeName(choices.mode));
-  settings->setValue(QStringLiteral("divider/supply"), choices.supply);
-  settings->setValue(QStringLiteral("divider/output"), choices.output);
-  settings->setValue(QStringLiteral("divider/total"), choices.total);
+  // A text of a megabyte typed into a box would make the file one that is
+  // not read at all; such a text is not kept, and its default comes back.
+  for (const auto& [key, text] : {std::pair{QStringLiteral("divider/supply"), &choices.supply},
+                                  std::pair{QStringLiteral("divider/output"), &choices.output},
+                                  std::pair{QStringLiteral("divider/total"), &choices.total}}) {
+    if (text->size() <= MaxKeptText) settings->setValue(key, *text);
+    else settings->remove(key);
+  }
   settings->setValue(QStringLiteral("divider/legs"), JoinsName(choices.legs));
   settings->setValue(QStringLiteral("divider/stock"), choices.stock);
   settings->setValue(QStringLiteral("divider/rows"), QString::number(choices.rows));
