@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "toolrun.h"
@@ -33,8 +34,11 @@ std::vector<std::string> ToolArguments(const DividerChoices& choices) {
                                         choices.supply.toStdString()};
   if (!choices.total.isEmpty()) arguments.insert(arguments.end(), {"--total", choices.total.toStdString()});
   if (choices.legs == JoinChoice::Any) arguments.push_back("--any");
-  if (choices.stock != WorkbenchSettings::BuiltInStock())
+  if (choices.stock == WorkbenchSettings::FileStock()) {
+    arguments.insert(arguments.end(), {"--stock", choices.stockFile.toStdString()});
+  } else if (choices.stock != WorkbenchSettings::BuiltInStock()) {
     arguments.insert(arguments.end(), {"--stock", choices.stock.toStdString()});
+  }
   arguments.insert(arguments.end(), {"--", choices.output.toStdString()});
   return arguments;
 }
@@ -300,12 +304,21 @@ TEST_F(DividerPageTest, EveryFieldHasAnAccessKeyAndTheTabsTheirs) {
   EXPECT_EQ(window->Pages->currentWidget(), page);
   QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
   EXPECT_EQ(window->Pages->currentWidget(), divider);
+  // The button's key opens the file dialog of this page; Escape closes it.
+  QTest::keyClick(window.get(), Qt::Key_I, Qt::AltModifier);
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (dialog = divider->findChild<QFileDialog*>(QStringLiteral("StockFileDialog"))) != nullptr; },
+      2000));
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return divider->findChild<QFileDialog*>() == nullptr; }, 2000));
+  EXPECT_EQ(divider->Choices().stock, WorkbenchSettings::BuiltInStock()) << "cancelling changes nothing";
 }
 
 TEST_F(DividerPageTest, TabVisitsTheFieldsInTheOrderTheyAreRead) {
-  const std::vector<QWidget*> order = {divider->ModeChooser, divider->SupplyEdit,   divider->OutputEdit,
-                                       divider->TotalEdit,   divider->LegsChooser,  divider->StockChooser,
-                                       divider->RowsBox,     divider->Table};
+  const std::vector<QWidget*> order = {divider->ModeChooser,  divider->SupplyEdit,       divider->OutputEdit,
+                                       divider->TotalEdit,    divider->LegsChooser,      divider->StockChooser,
+                                       divider->ChooseFileButton, divider->RowsBox,     divider->Table};
   divider->ModeChooser->setFocus(Qt::TabFocusReason);
   for (std::size_t k = 1; k < order.size(); ++k) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -416,6 +429,48 @@ TEST_F(DividerPageTest, ATextTooLongToKeepIsToldButNotKeptAndTheRestIsKept) {
   EXPECT_EQ(DividerRows(), 4);
 }
 
+TEST_F(DividerPageTest, AStockFileAnswersAsTheToolsIsKeptAndIsToldWhenItTurnsBad) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("drawer.txt"));
+  const auto write = [&](const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  };
+  write("# odd parts\n1k\n2k2\n3k3\n4k7\n680\n");
+  ChooseFileInDialog(path);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return divider->Choices().stockFile == path; }, 2000));
+  DividerChoices chosen = divider->Choices();
+  EXPECT_EQ(chosen.stock, WorkbenchSettings::FileStock());
+  ASSERT_GT(DividerRows(), 0);
+  const std::vector<std::string> arguments = ToolArguments(chosen);
+  EXPECT_EQ(CopyDividers().toStdString(), RunTool(arguments).out);
+  Reopen();
+  EXPECT_EQ(divider->Choices(), chosen);
+  EXPECT_EQ(CopyDividers().toStdString(), RunTool(arguments).out);
+
+  // Gone bad between runs: the built-in stock, and a note that says why.
+  write("1k\nabc\n");
+  Reopen();
+  EXPECT_EQ(divider->Choices().stock, WorkbenchSettings::BuiltInStock());
+  EXPECT_TRUE(divider->StockNote->isVisible());
+  EXPECT_TRUE(divider->StockNote->Note().startsWith(QLatin1String("The stock file from the last run cannot be used")));
+  EXPECT_GT(DividerRows(), 0);
+
+  // Chosen now, a bad file answers nothing and lists its lines as the tool.
+  ChooseFileInDialog(path);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return divider->Choices().stockFile == path; }, 2000));
+  EXPECT_EQ(DividerRows(), 0);
+  const ToolRun bad = RunTool(arguments);
+  EXPECT_NE(bad.status, 0);
+  QString lines = QString::fromStdString(bad.errors);
+  lines.remove(QRegularExpression(QStringLiteral("\nTry [^\n]*\n?$")));
+  lines.remove(QStringLiteral("seriove-calc: "));
+  EXPECT_EQ(divider->StockNote->Note(), lines.trimmed());
+  EXPECT_EQ(divider->SpokenAnswer(), divider->StockNote->Spoken());
+  EXPECT_EQ(watcher.Take().size(), 0u) << "a note, not a box";
+}
+
 struct Hostile {
   const char* name;
   QByteArray content;
@@ -448,7 +503,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Hostile{"Empty", "", {}},
         Hostile{"Garbage", QByteArray("\x00\xff\xfe[[[=\n\x01\x02", 10), {}},
-        Hostile{"UnknownNames", "[divider]\nmode=Feedback\nlegs=series\nstock=file\n", {}},
+        Hostile{"UnknownNames", "[divider]\nmode=Feedback\nlegs=series\nstock=E25\n", {}},
+        Hostile{"FileWithoutPath", "[divider]\nstock=file\nstockFile=\n", {}},
         Hostile{"RowsOutOfRange", "[divider]\nrows=100000000000000000000000\n", {}},
         Hostile{"RowsNegative", "[divider]\nrows=-5\n", With([](auto& c) { c.rows = 1; })},
         Hostile{"RowsMany", "[divider]\nrows=500\n", With([](auto& c) { c.rows = 100; })},

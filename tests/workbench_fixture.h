@@ -166,11 +166,14 @@ class WorkbenchTest : public ::testing::Test {
   }
 
   // Picks a stock file in the file dialog the button opens.
+  // Picks it on the page shown.
   void ChooseFileInDialog(const QString& path) const {
-    QTest::mouseClick(page->ChooseFileButton, Qt::LeftButton);
+    const bool onDivider = window->Pages->currentWidget() == divider;
+    QWidget* const shown = onDivider ? static_cast<QWidget*>(divider) : page;
+    QTest::mouseClick(onDivider ? divider->ChooseFileButton : page->ChooseFileButton, Qt::LeftButton);
     QFileDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (dialog = page->findChild<QFileDialog*>(QStringLiteral("StockFileDialog"))) != nullptr; }, 2000));
+        [&] { return (dialog = shown->findChild<QFileDialog*>(QStringLiteral("StockFileDialog"))) != nullptr; }, 2000));
     // The name typed into the dialog's box, then Enter.
     dialog->selectFile(path);
     QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_Return);

@@ -58,7 +58,7 @@ class WorkbenchThemeTest : public WorkbenchTest, public ::testing::WithParamInte
     std::vector<QLineEdit*> edits;
     std::vector<QComboBox*> choosers;
     QSpinBox* rows;
-    QPushButton* button;  // none on the divider page
+    QPushButton* button;
     AnswerTable* table;
     CircuitPicture* picture;
   };
@@ -68,7 +68,7 @@ class WorkbenchThemeTest : public WorkbenchTest, public ::testing::WithParamInte
               {divider->SupplyEdit, divider->OutputEdit, divider->TotalEdit},
               {divider->ModeChooser, divider->LegsChooser, divider->StockChooser},
               divider->RowsBox,
-              nullptr,
+              divider->ChooseFileButton,
               divider->Table,
               divider->Picture};
     }

@@ -137,7 +137,7 @@ struct DividerInput {
   const char* output;
   const char* total;  // empty: the tool's own, no --total
   JoinChoice legs;
-  const char* stock;  // "builtin" or a series
+  const char* stock;  // "builtin", a series, or "file" for FractionsFile
   int rows;
   char separator;
 };
@@ -167,8 +167,19 @@ TEST_P(DividerAgreementTest, CopiedRowsAreTheToolsOutputByteForByte) {
   ChooseLegs(input.legs);
   if (input.legs == JoinChoice::Any) arguments << QStringLiteral("--any");
   const QString stock = QLatin1String(input.stock);
-  Choose(divider->StockChooser, divider->StockChooser->findData(stock));
-  if (stock != WorkbenchSettings::BuiltInStock()) arguments << QStringLiteral("--stock") << stock;
+  if (stock == WorkbenchSettings::FileStock()) {
+    const QString path = files.filePath(QStringLiteral("drawer.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FractionsFile);
+    file.close();
+    ChooseFileInDialog(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return divider->Choices().stockFile == path; }, 2000));
+    arguments << QStringLiteral("--stock") << path;
+  } else {
+    Choose(divider->StockChooser, divider->StockChooser->findData(stock));
+    if (stock != WorkbenchSettings::BuiltInStock()) arguments << QStringLiteral("--stock") << stock;
+  }
   SetDividerRows(input.rows);
   TypeInto(divider->OutputEdit, QLatin1String(input.output));
   arguments << QStringLiteral("--") << QLatin1String(input.output);
@@ -195,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                      '.'},
         DividerInput{"DividerE192Fraction", DividerMode::Divider, "3.3", "0.125", "4k7", JoinChoice::Single, "E192",
                      20, '.'},
+        DividerInput{"FileFeedbackAny", DividerMode::Feedback, "0.8", "2.5", "1k", JoinChoice::Any, "file", 10, '.'},
+        DividerInput{"CommaFileDivider", DividerMode::Divider, "5", "1,2", "", JoinChoice::Single, "file", 10, ','},
         DividerInput{"CommaDividerE24", DividerMode::Divider, "12", "3,3", "2k2", JoinChoice::Single, "E24", 10, ','},
         DividerInput{"CommaFeedbackAny", DividerMode::Feedback, "0,8", "1,5", "", JoinChoice::Any, "E12", 10, ','}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -16,9 +17,8 @@
 #include "circuitpicture.h"
 #include "errors.h"
 #include "notelabel.h"
-#include "resistancepage.h"
 #include "rowsource.h"
-#include "stock.h"
+#include "stockselection.h"
 #include "tedit.h"
 #include "tnotice.h"
 #include "voltagetext.h"
@@ -83,11 +83,9 @@ DividerPage::DividerPage(char separator, QWidget* parent)
     Answer();
     UserChanged();
   });
-  connect(StockChooser, &QComboBox::activated, this, [this] {
-    UseStock();
-    Answer();
-    UserChanged();
-  });
+  connect(StockChooser, &QComboBox::activated, this, &DividerPage::StockChosen);
+  connect(ChooseFileButton, &QPushButton::clicked, this,
+          [this] { stocks->OpenDialog(this, [this](const QString& path) { ChooseStockFile(path); }); });
   connect(RowsBox, &QSpinBox::valueChanged, this, [this] {
     Answer();
     UserChanged();
@@ -125,7 +123,14 @@ void DividerPage::BuildForm() {
 
   StockChooser = new QComboBox(this);
   StockChooser->setObjectName(QStringLiteral("StockChooser"));
-  ResistancePage::AddStockEntries(StockChooser);
+  ChooseFileButton = new QPushButton(QStringLiteral("Choose f&ile\u2026"), this);
+  ChooseFileButton->setObjectName(QStringLiteral("ChooseFileButton"));
+  ChooseFileButton->setAutoDefault(false);
+  auto* stockRow = new QHBoxLayout;
+  stockRow->addWidget(StockChooser, 1);
+  stockRow->addWidget(ChooseFileButton);
+  StockNote = MakeNote(this, "StockNote");
+  stocks = std::make_unique<StockSelection>(StockChooser, StockNote, *rows);
 
   RowsBox = new QSpinBox(this);
   RowsBox->setObjectName(QStringLiteral("RowsBox"));
@@ -147,7 +152,8 @@ void DividerPage::BuildForm() {
   form->addRow(labelled(QStringLiteral("&Total (Ohm):"), TotalEdit), TotalEdit);
   form->addRow(QString(), TotalMessage);
   form->addRow(labelled(QStringLiteral("&Legs:"), LegsChooser), LegsChooser);
-  form->addRow(labelled(QStringLiteral("&Stock:"), StockChooser), StockChooser);
+  form->addRow(labelled(QStringLiteral("&Stock:"), StockChooser), stockRow);
+  form->addRow(QString(), StockNote);
   form->addRow(labelled(QStringLiteral("&Rows:"), RowsBox), RowsBox);
 
   Table = new AnswerTable(answers, this);
@@ -173,7 +179,8 @@ void DividerPage::BuildForm() {
   QWidget::setTabOrder(OutputEdit, TotalEdit);
   QWidget::setTabOrder(TotalEdit, LegsChooser);
   QWidget::setTabOrder(LegsChooser, StockChooser);
-  QWidget::setTabOrder(StockChooser, RowsBox);
+  QWidget::setTabOrder(StockChooser, ChooseFileButton);
+  QWidget::setTabOrder(ChooseFileButton, RowsBox);
   QWidget::setTabOrder(RowsBox, Table);
   setFocusProxy(OutputEdit);
   ShowMode();
@@ -199,8 +206,7 @@ void DividerPage::Restore(const DividerChoices& choices) {
   TotalEdit->SetTextWithinLimit(choices.total);
   LegsChooser->setCurrentIndex(qMax(0, LegsChooser->findData(static_cast<int>(choices.legs))));
   rows->UseJoins(static_cast<JoinChoice>(LegsChooser->currentData().toInt()));
-  StockChooser->setCurrentIndex(qMax(0, StockChooser->findData(choices.stock)));
-  UseStock();
+  stocks->Restore(choices.stock, choices.stockFile);
   RowsBox->setValue(choices.rows);
   restoring = false;
   Answer();
@@ -214,16 +220,20 @@ DividerChoices DividerPage::Choices() const {
   choices.total = TotalEdit->text();
   choices.legs = static_cast<JoinChoice>(LegsChooser->currentData().toInt());
   choices.stock = StockChooser->currentData().toString();
+  if (choices.stock == WorkbenchSettings::FileStock()) choices.stockFile = stocks->File();
   choices.rows = RowsBox->value();
   return choices;
 }
 
-void DividerPage::UseStock() {
-  if (auto series = MakeSeriesStock(StockChooser->currentData().toString().toStdString())) {
-    rows->UseStock(std::move(*series));
-  } else {
-    rows->UseBuiltIn();
-  }
+void DividerPage::ChooseStockFile(const QString& path) {
+  stocks->SetFileEntry(path);
+  StockChosen(StockChooser->currentIndex());
+}
+
+void DividerPage::StockChosen(int entry) {
+  stocks->UseEntry(entry);
+  Answer();
+  UserChanged();
 }
 
 void DividerPage::Answer() {
@@ -247,6 +257,7 @@ void DividerPage::Answer() {
     note->SetNote(*text);
     form->setRowVisible(note, !text->isEmpty());
   }
+  form->setRowVisible(StockNote, !StockNote->Note().isEmpty());
   if (answers->rowCount() > 0) {
     Table->selectionModel()->setCurrentIndex(answers->index(0, 0), QItemSelectionModel::NoUpdate);
   }
@@ -283,7 +294,7 @@ void DividerPage::AnswerFor(QString& supplyMessage, QString& outputMessage, QStr
   }
   rows->UseDivider(std::move(request));
   answers->SetHeader(rows->Header());
-  if (!asked) {
+  if (!asked || !stocks->Usable()) {
     answers->SetAnswers({});
     return;
   }
@@ -319,6 +330,7 @@ void DividerPage::ShowCurrentAnswer() {
 }
 
 QString DividerPage::SpokenAnswer() const {
+  if (!stocks->Usable()) return StockNote->Spoken();
   for (const NoteLabel* note : {SupplyMessage, TotalMessage, OutputMessage}) {
     if (!note->Note().isEmpty()) return note->Spoken();
   }

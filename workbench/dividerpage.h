@@ -10,6 +10,7 @@
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 
 namespace seriove {
@@ -19,6 +20,7 @@ class AnswerTableModel;
 class CircuitPicture;
 class NoteLabel;
 class RowSource;
+class StockSelection;
 class TEdit;
 class TNotice;
 
@@ -41,6 +43,9 @@ class DividerPage : public QWidget {
   void Restore(const DividerChoices& choices);
   [[nodiscard]] DividerChoices Choices() const;
 
+  // Reads the stock file at `path`, as a choice in the file dialog does.
+  void ChooseStockFile(const QString& path);
+
   // The best answer as a screen reader hears it, or why there is none.
   [[nodiscard]] QString SpokenAnswer() const;
 
@@ -54,6 +59,8 @@ class DividerPage : public QWidget {
   NoteLabel* TotalMessage = nullptr;
   QComboBox* LegsChooser = nullptr;
   QComboBox* StockChooser = nullptr;
+  QPushButton* ChooseFileButton = nullptr;
+  NoteLabel* StockNote = nullptr;
   QSpinBox* RowsBox = nullptr;
   AnswerTable* Table = nullptr;
   CircuitPicture* Picture = nullptr;
@@ -67,7 +74,7 @@ class DividerPage : public QWidget {
  private:
   void BuildForm();
   void ShowMode();
-  void UseStock();
+  void StockChosen(int entry);
   void Answer();
   // The rows for the boxes' texts, or why there are none.
   void AnswerFor(QString& supplyMessage, QString& outputMessage, QString& totalMessage);
@@ -77,6 +84,7 @@ class DividerPage : public QWidget {
 
   char separator;
   std::unique_ptr<RowSource> rows;
+  std::unique_ptr<StockSelection> stocks;
   AnswerTableModel* answers = nullptr;
   QFormLayout* form = nullptr;
   QTimer announceTimer;

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "stockselection.h"
 #include "workbenchsettings.h"
 
 class QComboBox;
@@ -34,7 +35,7 @@ class ResistancePage : public QWidget {
  public:
   // Stock chooser entries before the file's: the built-in stock, then the
   // series E3 ... E192.
-  static constexpr int BuiltInEntry = 0;
+  static constexpr int BuiltInEntry = StockSelection::BuiltInEntry;
   // How long typing must pause before the best answer is spoken.
   static constexpr int AnnounceDelayMs = 250;
 
@@ -46,10 +47,6 @@ class ResistancePage : public QWidget {
   // bad is not used: the built-in stock is, and a note says why.
   void Restore(const ResistanceChoices& choices);
   [[nodiscard]] ResistanceChoices Choices() const;
-
-  // The built-in stock and the series, as every page offers them: the
-  // entries' data are the names the settings keep.
-  static void AddStockEntries(QComboBox* chooser);
 
   // Reads the stock file at `path`, as a choice in the file dialog does.
   void ChooseStockFile(const QString& path);
@@ -78,10 +75,6 @@ class ResistancePage : public QWidget {
   void BuildForm();
   void OpenFileDialog();
   void StockChosen(int entry);
-  void UseStockOf(int entry);
-  // Loads the file into the answerer; false, with the note, when it is bad.
-  bool UseStockFile(const QString& path);
-  void SetFileEntry(const QString& path);
   void KindChosen();
   void Answer();
   void ShowCurrentAnswer();
@@ -93,10 +86,7 @@ class ResistancePage : public QWidget {
   AnswerTableModel* answers = nullptr;
   // The form, whose note rows show only while they have a note.
   QFormLayout* messageRows = nullptr;
-  // The stock file of the file entry, if there is one.
-  QString stockFile;
-  // The chosen stock can answer: false while a bad file is chosen.
-  bool stockUsable = true;
+  std::unique_ptr<StockSelection> stocks;
   QTimer announceTimer;
 };
 

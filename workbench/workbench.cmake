@@ -7,6 +7,7 @@ add_library(seriove_workbench STATIC
   workbenchwindow.cpp workbenchwindow.h
   resistancepage.cpp resistancepage.h
   dividerpage.cpp dividerpage.h
+  stockselection.cpp stockselection.h
   answertablemodel.cpp answertablemodel.h
   answertable.cpp answertable.h
   circuitpicture.cpp circuitpicture.h

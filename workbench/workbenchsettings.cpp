@@ -214,7 +214,13 @@ DividerChoices WorkbenchSettings::Divider(char separator) const {
   }
   if (Text(QStringLiteral("divider/legs")) == JoinsName(JoinChoice::Any)) choices.legs = JoinChoice::Any;
   const QString stock = Text(QStringLiteral("divider/stock"));
-  if (stock == BuiltInStock() || IsSeriesName(stock)) choices.stock = stock;
+  const QString stockFile = Text(QStringLiteral("divider/stockFile"));
+  if (stock == BuiltInStock() || IsSeriesName(stock)) {
+    choices.stock = stock;
+  } else if (stock == FileStock() && !stockFile.isEmpty()) {
+    choices.stock = stock;
+    choices.stockFile = stockFile;
+  }
   bool isNumber = false;
   const qlonglong rows = Text(QStringLiteral("divider/rows")).toLongLong(&isNumber);
   if (isNumber) choices.rows = static_cast<int>(qBound(qlonglong{MinRows}, rows, qlonglong{MaxRows}));
@@ -234,6 +240,7 @@ void WorkbenchSettings::SetDivider(const DividerChoices& choices) {
   }
   settings->setValue(QStringLiteral("divider/legs"), JoinsName(choices.legs));
   settings->setValue(QStringLiteral("divider/stock"), choices.stock);
+  settings->setValue(QStringLiteral("divider/stockFile"), choices.stockFile);
   settings->setValue(QStringLiteral("divider/rows"), QString::number(choices.rows));
 }
 

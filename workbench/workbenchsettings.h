@@ -33,8 +33,10 @@ struct DividerChoices {
   QString total = QStringLiteral("10k");
   // Single (one part each) or Any.
   JoinChoice legs = JoinChoice::Single;
-  // "builtin" or a series name (E3 ... E192).
+  // "builtin", a series name (E3 ... E192) or "file".
   QString stock = QStringLiteral("builtin");
+  // The stock file's path when stock is "file".
+  QString stockFile;
   int rows = 10;
   bool operator==(const DividerChoices&) const = default;
 };
