@@ -12,6 +12,10 @@
 
 namespace seriove {
 
+AnswerRow::AnswerRow(std::string line, const Divider& legs) : AnswerRow(std::move(line), Candidate{}, std::string()) {
+  legs_ = legs;
+}
+
 AnswerRow::AnswerRow(std::string line, const Candidate& candidate, std::string made)
     : line_(std::move(line)), candidate_(candidate), made_(std::move(made)) {
   std::size_t start = 0;
@@ -31,10 +35,14 @@ AnswerRow::AnswerRow(std::string line, const Candidate& candidate, std::string m
     throw std::runtime_error("a row of answers without its " + std::to_string(RowColumnCount) + " columns");
 }
 
-std::string_view AnswerRow::Cell(RowColumn column) const {
-  const auto [start, length] = cells_[static_cast<std::size_t>(column)];
+std::string_view AnswerRow::Cell(std::size_t column) const {
+  const auto [start, length] = cells_[column];
   return std::string_view(line_).substr(start, length);
 }
+
+std::string_view AnswerRow::Cell(RowColumn column) const { return Cell(static_cast<std::size_t>(column)); }
+
+std::string_view AnswerRow::Cell(DividerColumn column) const { return Cell(static_cast<std::size_t>(column)); }
 
 RowSource::MemoryStream::MemoryStream() : file_(::open_memstream(&buffer_, &size_)) {
   if (file_ == nullptr) throw std::bad_alloc();
@@ -54,13 +62,23 @@ std::string_view RowSource::MemoryStream::Written() {
   return {buffer_, size_};
 }
 
-RowSource::RowSource(char separator) : separator_(separator) {
+RowSource::RowSource(char separator) : separator_(separator) { WriteHeader(); }
+
+void RowSource::WriteHeader() {
   // The header does not depend on the stock: any answerer writes the same.
   const Stock none;
-  ValueAnswerer(none, AnswerSettings{separator_, 0, OutputForm::Tsv, 1, joins_}, out_.File(), errors_.File())
+  out_.Clear();
+  ValueAnswerer(none, AnswerSettings{separator_, 0, OutputForm::Tsv, 1, joins_, divider_}, out_.File(),
+                errors_.File())
       .WriteHeader();
   header_ = out_.Written();
   if (header_.ends_with('\n')) header_.pop_back();
+}
+
+void RowSource::UseDivider(std::shared_ptr<const DividerRequest> divider) {
+  divider_ = std::move(divider);
+  if (answerer_) answerer_->SetDivider(divider_);
+  WriteHeader();
 }
 
 RowSource::~RowSource() = default;
@@ -88,7 +106,7 @@ ValueAnswerer& RowSource::Answerer(std::uint8_t unitIndex, int rows) {
     answerer_->SetTop(rows);
     return *answerer_;
   }
-  const AnswerSettings settings{separator_, unitIndex, OutputForm::Tsv, rows, joins_};
+  const AnswerSettings settings{separator_, unitIndex, OutputForm::Tsv, rows, joins_, divider_};
   if (stock_) {
     answerer_.emplace(*stock_, settings, out_.File(), errors_.File());
   } else {
@@ -131,8 +149,15 @@ TypedAnswer RowSource::Answer(std::string_view text, std::uint8_t unitIndex, int
     // A value that fails still gets its row, which carries the message.
     if (!lines.empty()) {
       const AnswerRow failed(std::string(lines.front()), Candidate{}, std::string());
-      answer.message = failed.Cell(RowColumn::Message);
+      answer.message = divider_ ? failed.Cell(DividerColumn::Message) : failed.Cell(RowColumn::Message);
     }
+    return answer;
+  }
+  if (divider_) {
+    const std::vector<Divider>& dividers = answerer.Dividers();
+    if (lines.size() != dividers.size()) throw std::runtime_error("the rows and the answers do not agree");
+    answer.rows.reserve(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) answer.rows.emplace_back(std::string(lines[k]), dividers[k]);
     return answer;
   }
   const std::vector<Candidate>& ranked = answerer.Ranked();

@@ -21,25 +21,35 @@ namespace seriove {
 // The columns of seriove-calc's tab-separated rows, in their order.
 enum class RowColumn : std::uint8_t { Value, Unit, Rank, R1, R2, Error, Message, Join, Percent };
 inline constexpr std::size_t RowColumnCount = 9;
+// The columns of its divider rows: as many, in another order.
+enum class DividerColumn : std::uint8_t { Value, Voltage, Rank, R1, R2, Vout, Error, Percent, Message };
 
 // One row as seriove-calc writes it, and its cells.
 class AnswerRow {
  public:
   AnswerRow(std::string line, const Candidate& candidate, std::string made);
+  // A divider row: its legs instead of one candidate.
+  AnswerRow(std::string line, const Divider& legs);
 
   // The row's bytes without the newline.
   [[nodiscard]] const std::string& Line() const { return line_; }
   [[nodiscard]] std::string_view Cell(RowColumn column) const;
+  [[nodiscard]] std::string_view Cell(DividerColumn column) const;
   [[nodiscard]] const Candidate& Answer() const { return candidate_; }
   // The value R1 and R2 make, written as the row writes its other numbers.
   [[nodiscard]] const std::string& Made() const { return made_; }
+  // A divider row's legs; nothing in a resistance row.
+  [[nodiscard]] const Divider& Legs() const { return legs_; }
 
  private:
+  [[nodiscard]] std::string_view Cell(std::size_t column) const;
+
   std::string line_;
   // Start and length of each cell in line_; a row has every column.
   std::array<std::pair<std::size_t, std::size_t>, RowColumnCount> cells_{};
   Candidate candidate_;
   std::string made_;
+  Divider legs_;
 };
 
 // What a typed value gets: the rows, or why there are none.
@@ -70,6 +80,10 @@ class RowSource {
   void UseStock(Stock stock);
   void UseJoins(JoinChoice joins);
   [[nodiscard]] JoinChoice Joins() const { return joins_; }
+  // Each value is then a divider's wanted output voltage, its legs one
+  // part each, or any candidate with JoinChoice::Any; nullptr goes back to
+  // resistances. The header follows.
+  void UseDivider(std::shared_ptr<const DividerRequest> divider);
 
   // Answers `text` read in `unitIndex` (a letter in the text brings its own
   // unit), with at most `rows` answers.
@@ -102,9 +116,11 @@ class RowSource {
 
   [[nodiscard]] bool WindowRule() const { return !stock_ && joins_ == JoinChoice::Series; }
   ValueAnswerer& Answerer(std::uint8_t unitIndex, int rows);
+  void WriteHeader();
 
   char separator_;
   JoinChoice joins_ = JoinChoice::Series;
+  std::shared_ptr<const DividerRequest> divider_;
   std::unique_ptr<PairModel> builtIn_;
   std::optional<Stock> stock_;
   MemoryStream out_;

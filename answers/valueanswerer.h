@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "candidateindex.h"
@@ -55,10 +57,16 @@ class ValueAnswerer {
 
   // The answers to the last value answered, best first.
   [[nodiscard]] const std::vector<Candidate>& Ranked() const { return ranked_; }
+  // With a divider request, its answers to the last value answered, best
+  // first: each leg's parts and how they are joined.
+  [[nodiscard]] const std::vector<Divider>& Dividers() const { return dividers_; }
   // A window changes these from one value to the next; the stock, the joins
   // and the index built for them stay.
   void SetUnit(std::uint8_t unitIndex) { settings_.unitIndex = unitIndex; }
   void SetTop(int top) { settings_.top = top; }
+  // The divider search and its index depend on the stock and the legs
+  // only, so a new voltage, total or mode keeps them.
+  void SetDivider(std::shared_ptr<const DividerRequest> divider) { settings_.divider = std::move(divider); }
 
  private:
   // The window's own answer: the built-in stock's search, in series.

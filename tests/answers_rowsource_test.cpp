@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answersettings.h"
 #include "calcprogram.h"
 #include "decimalseparator.h"
 #include "eseries.h"
@@ -22,6 +23,7 @@
 #include "rowsource.h"
 #include "stock.h"
 #include "target.h"
+#include "voltagetext.h"
 
 namespace seriove {
 namespace {
@@ -281,6 +283,108 @@ TEST(RowSource, TheCountOfRowsIsKeptWithinTheToolsLimits) {
   source.UseJoins(JoinChoice::Any);
   EXPECT_EQ(source.Answer("100", 0, 0).rows.size(), 1u);
   EXPECT_EQ(source.Answer("100", 0, MaxTop + 5).rows.size(), static_cast<std::size_t>(MaxTop));
+}
+
+struct DividerCase {
+  DividerMode mode;
+  const char* voltage;
+  const char* total;  // empty: none given
+  const char* value;
+  int rows;
+  From from;
+  JoinChoice legs;  // Single or Any
+};
+
+void PrintTo(const DividerCase& c, std::ostream* out) {
+  *out << "mode " << int(c.mode) << " at " << c.voltage << " total '" << c.total << "' for \"" << c.value << "\" rows "
+       << c.rows << " from " << int(c.from) << " legs " << int(c.legs);
+}
+
+std::shared_ptr<const DividerRequest> RequestFor(const DividerCase& c) {
+  auto request = std::make_shared<DividerRequest>();
+  request->mode = c.mode;
+  request->voltage = *ReadVoltage(c.voltage, '.').value;
+  request->voltageText = c.voltage;
+  if (*c.total != '\0') {
+    request->total = *ReadTotal(c.total, '.').value;
+    request->totalText = c.total;
+  }
+  return request;
+}
+
+void ExpectAsTheTool(RowSource& source, const DividerCase& c) {
+  const char* const option = c.mode == DividerMode::Divider    ? "--divider"
+                             : c.mode == DividerMode::Feedback ? "--feedback"
+                                                               : "--adjust";
+  std::vector<std::string> arguments = {"--tsv", "--top", std::to_string(c.rows), option, c.voltage};
+  if (*c.total != '\0') arguments.insert(arguments.end(), {"--total", c.total});
+  if (const auto stock = StockArgument(c.from)) arguments.insert(arguments.end(), {"--stock", *stock});
+  if (c.legs == JoinChoice::Any) arguments.push_back("--any");
+  arguments.insert(arguments.end(), {"--", c.value});
+  const ToolRun tool = RunTool(arguments);
+
+  const TypedAnswer& answer = source.Answer(c.value, 0, c.rows);
+  EXPECT_EQ(source.Header() + '\n', tool.out.substr(0, tool.out.find('\n') + 1));
+  EXPECT_EQ(answer.answered, tool.status == cli::ExitAnswered) << tool.errors;
+  if (answer.answered) {
+    EXPECT_EQ(Written(source, answer), tool.out);
+    for (const AnswerRow& row : answer.rows) {
+      // The legs kept with each row are the ones it writes.
+      const Divider& legs = row.Legs();
+      EXPECT_TRUE(row.Cell(DividerColumn::R1).starts_with(FormatShortest(legs.top.a, '.'))) << row.Line();
+      EXPECT_EQ(row.Cell(DividerColumn::R2).find_first_of("+|") != std::string_view::npos,
+                legs.bottom.join != Join::Single)
+          << row.Line();
+      EXPECT_EQ(row.Cell(DividerColumn::Vout), FormatShortest(legs.vout, '.'));
+    }
+  } else {
+    EXPECT_TRUE(answer.rows.empty());
+    // The tool's message is its row's last cell, after the place.
+    const std::string row = tool.out.substr(tool.out.find('\n') + 1);
+    const std::string message = row.substr(row.rfind('\t') + 1, row.size() - row.rfind('\t') - 2);
+    ASSERT_TRUE(message.starts_with("argument ")) << message;
+    EXPECT_EQ(answer.message, message.substr(message.find(": ") + 2));
+  }
+}
+
+const std::vector<DividerCase> DividerCases = {
+    {DividerMode::Divider, "12", "", "3.3", 10, From::BuiltIn, JoinChoice::Single},
+    {DividerMode::Divider, "12", "", "3.3", 10, From::E24, JoinChoice::Single},
+    {DividerMode::Divider, "12", "2k2", "5", 5, From::E24, JoinChoice::Any},
+    {DividerMode::Feedback, "0.8", "", "3.3", 10, From::BuiltIn, JoinChoice::Any},
+    {DividerMode::Feedback, "0.8", "100k", "1.8", 100, From::E192, JoinChoice::Single},
+    {DividerMode::Adjust, "1.25", "1k", "5", 10, From::BuiltIn, JoinChoice::Single},
+    {DividerMode::Adjust, "1.25", "470", "12", 3, From::E3, JoinChoice::Any},
+    {DividerMode::Divider, "3.3", "4k7", "0.125", 20, From::File, JoinChoice::Any},
+    {DividerMode::Divider, "12", "", "13", 10, From::BuiltIn, JoinChoice::Single},
+    {DividerMode::Feedback, "0.8", "", "0.5", 10, From::E24, JoinChoice::Single},
+    {DividerMode::Divider, "12", "1e20", "3.3", 10, From::BuiltIn, JoinChoice::Single},
+    {DividerMode::Divider, "12", "", "3V3", 10, From::BuiltIn, JoinChoice::Any},
+};
+
+TEST(RowSource, ADividerRequestGivesTheToolsDividerRowsAlsoWhenEverythingChangesInTurn) {
+  // One source: requests, stocks and legs change between values, and the
+  // source goes back to resistances and to dividers again.
+  RowSource source('.');
+  for (int round = 0; round < 2; ++round) {
+    for (const DividerCase& c : DividerCases) {
+      SCOPED_TRACE(::testing::PrintToString(c));
+      if (const auto stock = StockArgument(c.from)) source.UseStock(LoadStock(*stock));
+      else source.UseBuiltIn();
+      source.UseJoins(c.legs);
+      source.UseDivider(RequestFor(c));
+      ExpectAsTheTool(source, c);
+      RowSource fresh('.');
+      if (const auto stock = StockArgument(c.from)) fresh.UseStock(LoadStock(*stock));
+      fresh.UseJoins(c.legs);
+      fresh.UseDivider(RequestFor(c));
+      ExpectAsTheTool(fresh, c);
+    }
+    source.UseDivider(nullptr);
+    source.UseJoins(JoinChoice::Series);
+    source.UseBuiltIn();
+    ExpectAsTheTool(source, Case{"4700", 0, 10, From::BuiltIn, JoinChoice::Series});
+  }
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test Widgets)
 
 seriove_add_test(workbench_test
-  SOURCES workbench_test.cpp workbench_fixture.h window_fixture.h
+  SOURCES workbench_test.cpp toolrun.h workbench_fixture.h window_fixture.h
+  LIBS seriove_app seriove_workbench seriove_cli Qt6::Test
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+
+seriove_add_test(workbench_divider_test
+  SOURCES workbench_divider_test.cpp toolrun.h workbench_fixture.h window_fixture.h
   LIBS seriove_app seriove_workbench seriove_cli Qt6::Test
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 

@@ -18,6 +18,7 @@
 #include "answertable.h"
 #include "answertablemodel.h"
 #include "circuitpicture.h"
+#include "dividerpage.h"
 #include "notelabel.h"
 #include "resistancepage.h"
 #include "target.h"
@@ -81,6 +82,7 @@ class WorkbenchTest : public ::testing::Test {
   void Open(char separator = '.') {
     window = std::make_unique<WorkbenchWindow>(separator);
     page = window->Resistance;
+    divider = window->Divider;
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->activateWindow();
@@ -97,17 +99,44 @@ class WorkbenchTest : public ::testing::Test {
   [[nodiscard]] QString SettingsFile() const { return config.filePath(QStringLiteral("seriove/workbench.conf")); }
 
   // Replaces the value as a user does: click in, select all, type.
-  void Type(const QString& text) const {
-    QTest::mouseClick(page->ValueEdit, Qt::LeftButton);
-    QTest::keyClick(page->ValueEdit, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty()) QTest::keyClick(page->ValueEdit, Qt::Key_Delete);
+  void Type(const QString& text) const { TypeInto(page->ValueEdit, text); }
+  static void TypeInto(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
     for (const QChar c : text) {
       if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
-        QTest::keyClick(page->ValueEdit, c.toLatin1());
+        QTest::keyClick(edit, c.toLatin1());
       } else {
-        QTest::sendKeyEvent(QTest::Click, page->ValueEdit, Qt::Key_unknown, QString(c), {});
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
       }
     }
+  }
+
+  // The divider page, opened by its tab's key.
+  void OpenDividerPage() const {
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(window->Pages->currentWidget(), divider);
+  }
+  void ChooseMode(DividerMode mode) const {
+    Choose(divider->ModeChooser, divider->ModeChooser->findData(static_cast<int>(mode)));
+  }
+  void ChooseLegs(JoinChoice legs) const {
+    Choose(divider->LegsChooser, divider->LegsChooser->findData(static_cast<int>(legs)));
+  }
+  void SetDividerRows(int rows) const {
+    divider->RowsBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(divider->RowsBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(divider->RowsBox, QString::number(rows));
+  }
+  [[nodiscard]] QString CopyDividers() const {
+    divider->Table->setFocus(Qt::TabFocusReason);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(divider->Table, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
+  }
+  [[nodiscard]] QString DividerCell(int row, int column) const {
+    return divider->Table->model()->index(row, column).data().toString();
   }
 
   // Picks an entry of a chooser from the keyboard: Home, then Down.
@@ -137,11 +166,14 @@ class WorkbenchTest : public ::testing::Test {
   }
 
   // Picks a stock file in the file dialog the button opens.
+  // Picks it on the page shown.
   void ChooseFileInDialog(const QString& path) const {
-    QTest::mouseClick(page->ChooseFileButton, Qt::LeftButton);
+    const bool onDivider = window->Pages->currentWidget() == divider;
+    QWidget* const shown = onDivider ? static_cast<QWidget*>(divider) : page;
+    QTest::mouseClick(onDivider ? divider->ChooseFileButton : page->ChooseFileButton, Qt::LeftButton);
     QFileDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (dialog = page->findChild<QFileDialog*>(QStringLiteral("StockFileDialog"))) != nullptr; }, 2000));
+        [&] { return (dialog = shown->findChild<QFileDialog*>(QStringLiteral("StockFileDialog"))) != nullptr; }, 2000));
     // The name typed into the dialog's box, then Enter.
     dialog->selectFile(path);
     QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_Return);
@@ -164,6 +196,7 @@ class WorkbenchTest : public ::testing::Test {
   BoxWatcher watcher;
   std::unique_ptr<WorkbenchWindow> window;
   ResistancePage* page = nullptr;
+  DividerPage* divider = nullptr;
 };
 
 }  // namespace seriove::testing

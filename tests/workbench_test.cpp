@@ -15,7 +15,7 @@
 #include <map>
 #include <set>
 
-#include "calcprogram.h"
+#include "toolrun.h"
 #include "workbench_fixture.h"
 #include "workbenchdoor.h"
 
@@ -23,36 +23,6 @@ namespace seriove::testing {
 namespace {
 
 const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string errors;
-};
-
-// seriove-calc, in this process.
-ToolRun RunTool(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "seriove-calc");
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  char* outData = nullptr;
-  char* errorData = nullptr;
-  std::size_t outSize = 0, errorSize = 0;
-  std::FILE* out = ::open_memstream(&outData, &outSize);
-  std::FILE* errors = ::open_memstream(&errorData, &errorSize);
-  std::FILE* in = std::fopen("/dev/null", "r");
-  ToolRun run;
-  run.status = cli::RunCalc(static_cast<int>(argv.size() - 1), argv.data(), in, out, errors);
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(errors);
-  run.out.assign(outData, outSize);
-  run.errors.assign(errorData, errorSize);
-  std::free(outData);
-  std::free(errorData);
-  return run;
-}
 
 // The tool's arguments for what the page is set to.
 std::vector<std::string> ToolArguments(const ResistanceChoices& choices, const std::string& value) {
@@ -726,7 +696,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"Negative", "[resistance]\nrows=-5\n", With([](auto& c) { c.rows = 1; })},
         Hostile{"Many", "[resistance]\nrows=500\n", With([](auto& c) { c.rows = 100; })},
         Hostile{"NotANumber", "[resistance]\nrows=ten\n", {}},
-        Hostile{"UnknownNames", "page=divider\n[resistance]\nstock=E25\nkind=Parallel\nunit=mOhm\n", {}},
+        Hostile{"UnknownNames", "page=capacitor\n[resistance]\nstock=E25\nkind=Parallel\nunit=mOhm\n", {}},
         Hostile{"FileWithoutPath", "[resistance]\nstock=file\nstockFile=\n", {}},
         Hostile{"Good", "[resistance]\nstock=E96\nkind=any\nunit=MOhm\nrows=3\n", With([](auto& c) {
                   c.stock = QStringLiteral("E96");

@@ -2,8 +2,8 @@
 // Every text of the workbench stays readable under each style and palette
 // the classic window is tested with. The workbench takes the desktop's own
 // palette (it is not silver), so each text is measured where it is drawn:
-// labels, boxes, choosers, the button, the tab, the table's headers and
-// cells (one row selected), the notes and the picture. Built twice: at the
+// labels, boxes, choosers, the button, the tabs, the table's headers and
+// cells (one row selected), the notes and the picture, on both pages. Built twice: at the
 // design's scale and with QT_SCALE_FACTOR=2.
 
 #include <QHeaderView>
@@ -52,6 +52,30 @@ class WorkbenchThemeTest : public WorkbenchTest, public ::testing::WithParamInte
     QApplication::setPalette(saved);
   }
 
+  // The fields of the page shown.
+  struct PageParts {
+    QWidget* page;
+    std::vector<QLineEdit*> edits;
+    std::vector<QComboBox*> choosers;
+    QSpinBox* rows;
+    QPushButton* button;
+    AnswerTable* table;
+    CircuitPicture* picture;
+  };
+  [[nodiscard]] PageParts Parts() const {
+    if (window->Pages->currentWidget() == divider) {
+      return {divider,
+              {divider->SupplyEdit, divider->OutputEdit, divider->TotalEdit},
+              {divider->ModeChooser, divider->LegsChooser, divider->StockChooser},
+              divider->RowsBox,
+              divider->ChooseFileButton,
+              divider->Table,
+              divider->Picture};
+    }
+    return {page,          {page->ValueEdit}, {page->UnitChooser, page->StockChooser, page->KindChooser},
+            page->RowsBox, page->ChooseFileButton, page->Table, page->Picture};
+  }
+
   // Where each text is drawn, in the window's logical pixels.
   [[nodiscard]] std::vector<std::pair<std::string, QRect>> TextBoxes() const {
     std::vector<std::pair<std::string, QRect>> boxes;
@@ -59,13 +83,16 @@ class WorkbenchThemeTest : public WorkbenchTest, public ::testing::WithParamInte
       if (!widget->isVisible() || box.isEmpty()) return;
       boxes.emplace_back(what, QRect(widget->mapTo(window.get(), box.topLeft()), box.size()));
     };
-    for (const QLabel* label : page->findChildren<QLabel*>()) {
+    const PageParts parts = Parts();
+    for (const QLabel* label : parts.page->findChildren<QLabel*>()) {
       if (!label->text().isEmpty() && label->size() != QSize(0, 0)) {
         add(label, label->contentsRect(), "label " + label->text().left(20).toStdString());
       }
     }
-    add(page->ValueEdit, page->ValueEdit->rect().adjusted(3, 3, -3, -3), "ValueEdit");
-    for (const QComboBox* chooser : {page->UnitChooser, page->StockChooser, page->KindChooser}) {
+    for (const QLineEdit* edit : parts.edits) {
+      if (!edit->text().isEmpty()) add(edit, edit->rect().adjusted(3, 3, -3, -3), edit->objectName().toStdString());
+    }
+    for (const QComboBox* chooser : parts.choosers) {
       QStyleOptionComboBox option;
       option.initFrom(chooser);
       option.currentText = chooser->currentText();
@@ -73,33 +100,36 @@ class WorkbenchThemeTest : public WorkbenchTest, public ::testing::WithParamInte
           chooser->objectName().toStdString());
     }
     QStyleOptionSpinBox spin;
-    spin.initFrom(page->RowsBox);
-    add(page->RowsBox,
-        page->RowsBox->style()->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxEditField, page->RowsBox),
+    spin.initFrom(parts.rows);
+    add(parts.rows,
+        parts.rows->style()->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxEditField, parts.rows),
         "RowsBox");
-    QStyleOptionButton button;
-    button.initFrom(page->ChooseFileButton);
-    button.text = page->ChooseFileButton->text();
-    add(page->ChooseFileButton,
-        page->ChooseFileButton->style()->subElementRect(QStyle::SE_PushButtonContents, &button, page->ChooseFileButton),
-        "ChooseFileButton");
+    if (parts.button != nullptr) {
+      QStyleOptionButton button;
+      button.initFrom(parts.button);
+      button.text = parts.button->text();
+      add(parts.button, parts.button->style()->subElementRect(QStyle::SE_PushButtonContents, &button, parts.button),
+          "ChooseFileButton");
+    }
     const QTabBar* tabs = window->Pages->tabBar();
-    add(tabs, tabs->tabRect(0).adjusted(4, 4, -4, -4), "tab");
-    const QHeaderView* header = page->Table->horizontalHeader();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      add(tabs, tabs->tabRect(tab).adjusted(4, 4, -4, -4), "tab " + std::to_string(tab));
+    }
+    const QHeaderView* header = parts.table->horizontalHeader();
     for (int column = 0; column < header->count(); ++column) {
       add(header, QRect(header->sectionViewportPosition(column) + 2, 2, header->sectionSize(column) - 4, header->height() - 4),
           "header " + std::to_string(column));
     }
-    const QAbstractItemModel* model = page->Table->model();
+    const QAbstractItemModel* model = parts.table->model();
     for (int row = 0; row < model->rowCount(); ++row) {
       for (int column = 0; column < model->columnCount(); ++column) {
         const QModelIndex index = model->index(row, column);
-        const QRect cell = page->Table->visualRect(index).adjusted(1, 1, -1, -1);
-        if (index.data().toString().isEmpty() || !page->Table->viewport()->rect().contains(cell)) continue;
-        add(page->Table->viewport(), cell, "cell " + std::to_string(row) + "," + std::to_string(column));
+        const QRect cell = parts.table->visualRect(index).adjusted(1, 1, -1, -1);
+        if (index.data().toString().isEmpty() || !parts.table->viewport()->rect().contains(cell)) continue;
+        add(parts.table->viewport(), cell, "cell " + std::to_string(row) + "," + std::to_string(column));
       }
     }
-    if (!page->Picture->IsEmpty()) add(page->Picture, page->Picture->rect(), "picture");
+    if (!parts.picture->IsEmpty()) add(parts.picture, parts.picture->rect(), "picture");
     return boxes;
   }
 
@@ -148,6 +178,23 @@ TEST_P(WorkbenchThemeTest, EveryNoteStandsOutAtLeastFourAndAHalfToOne) {
   ExpectEveryTextReadable();
   page->ChooseStockFile(path);
   ASSERT_TRUE(page->StockNote->isVisible());
+  ExpectEveryTextReadable();
+}
+
+TEST_P(WorkbenchThemeTest, EveryTextOfTheDividerPageStandsOutAtLeastFourAndAHalfToOne) {
+  OpenDividerPage();
+  ChooseMode(DividerMode::Feedback);
+  TypeInto(divider->SupplyEdit, QStringLiteral("0.8"));
+  ChooseLegs(JoinChoice::Any);
+  ASSERT_GT(divider->Table->model()->rowCount(), 3);
+  QTest::mouseClick(divider->Table->viewport(), Qt::LeftButton, {},
+                    divider->Table->visualRect(divider->Table->model()->index(2, 1)).center());
+  divider->OutputEdit->setFocus(Qt::MouseFocusReason);
+  ExpectEveryTextReadable();
+  divider->Table->setFocus(Qt::TabFocusReason);
+  ExpectEveryTextReadable();
+  TypeInto(divider->TotalEdit, QStringLiteral("ten"));
+  ASSERT_TRUE(divider->TotalMessage->isVisible());
   ExpectEveryTextReadable();
 }
 

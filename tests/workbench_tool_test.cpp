@@ -26,23 +26,23 @@ struct Input {
 
 void PrintTo(const Input& input, std::ostream* out) { *out << input.name; }
 
-class ToolAgreementTest : public WorkbenchTest, public ::testing::WithParamInterface<Input> {
+// The workbench opened with a separator, and the built tool as a process
+// in a locale whose separator is that one.
+class ToolRunTest : public WorkbenchTest {
  protected:
-  void SetUp() override {
-    WorkbenchTest::SetUp();
-    if (GetParam().separator != '.') {
+  void OpenWith(char separator) {
+    toolSeparator = separator;
+    if (separator != '.') {
       window.reset();
-      Open(GetParam().separator);
+      Open(separator);
     }
   }
 
-  // The built tool as a process, in a locale whose separator is the one
-  // the workbench was opened with.
   [[nodiscard]] QByteArray Tool(const QStringList& arguments) const {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"LANG", "LC_NUMERIC", "LC_CTYPE"}) environment.remove(QLatin1String(name));
-    if (GetParam().separator == ',') {
+    if (toolSeparator == ',') {
       environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
       environment.insert(QStringLiteral("LOCPATH"), QStringLiteral(SERIOVE_TEST_LOCALES));
       // glibc keeps the search list it builds from LOCPATH for the rest of
@@ -68,6 +68,15 @@ class ToolAgreementTest : public WorkbenchTest, public ::testing::WithParamInter
   }
 
   QTemporaryDir files;
+  char toolSeparator = '.';
+};
+
+class ToolAgreementTest : public ToolRunTest, public ::testing::WithParamInterface<Input> {
+ protected:
+  void SetUp() override {
+    ToolRunTest::SetUp();
+    OpenWith(GetParam().separator);
+  }
 };
 
 TEST_P(ToolAgreementTest, CopiedRowsAreTheToolsOutputByteForByte) {
@@ -119,6 +128,88 @@ INSTANTIATE_TEST_SUITE_P(
                       Input{"CommaE24Any", "4,7", "kOhm", JoinChoice::Any, "E24", 10, ','},
                       Input{"CommaBuiltInFraction", "0,5", "kOhm", JoinChoice::Series, "builtin", 3, ','},
                       Input{"CommaFileLetters", "2k2", "MOhm", JoinChoice::Any, "file", 10, ','}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DividerInput {
+  const char* name;
+  DividerMode mode;
+  const char* supply;
+  const char* output;
+  const char* total;  // empty: the tool's own, no --total
+  JoinChoice legs;
+  const char* stock;  // "builtin", a series, or "file" for FractionsFile
+  int rows;
+  char separator;
+};
+
+void PrintTo(const DividerInput& input, std::ostream* out) { *out << input.name; }
+
+class DividerAgreementTest : public ToolRunTest, public ::testing::WithParamInterface<DividerInput> {
+ protected:
+  void SetUp() override {
+    ToolRunTest::SetUp();
+    OpenWith(GetParam().separator);
+  }
+};
+
+TEST_P(DividerAgreementTest, CopiedRowsAreTheToolsOutputByteForByte) {
+  const DividerInput& input = GetParam();
+  OpenDividerPage();
+  ChooseMode(input.mode);
+  const char* const option = input.mode == DividerMode::Divider    ? "--divider"
+                             : input.mode == DividerMode::Feedback ? "--feedback"
+                                                                   : "--adjust";
+  QStringList arguments = {QStringLiteral("--tsv"), QStringLiteral("--top"), QString::number(input.rows),
+                           QLatin1String(option), QLatin1String(input.supply)};
+  TypeInto(divider->SupplyEdit, QLatin1String(input.supply));
+  TypeInto(divider->TotalEdit, QLatin1String(input.total));
+  if (*input.total != '\0') arguments << QStringLiteral("--total") << QLatin1String(input.total);
+  ChooseLegs(input.legs);
+  if (input.legs == JoinChoice::Any) arguments << QStringLiteral("--any");
+  const QString stock = QLatin1String(input.stock);
+  if (stock == WorkbenchSettings::FileStock()) {
+    const QString path = files.filePath(QStringLiteral("drawer.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FractionsFile);
+    file.close();
+    ChooseFileInDialog(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return divider->Choices().stockFile == path; }, 2000));
+    arguments << QStringLiteral("--stock") << path;
+  } else {
+    Choose(divider->StockChooser, divider->StockChooser->findData(stock));
+    if (stock != WorkbenchSettings::BuiltInStock()) arguments << QStringLiteral("--stock") << stock;
+  }
+  SetDividerRows(input.rows);
+  TypeInto(divider->OutputEdit, QLatin1String(input.output));
+  arguments << QStringLiteral("--") << QLatin1String(input.output);
+
+  ASSERT_GT(divider->Table->model()->rowCount(), 0)
+      << divider->SupplyMessage->Note().toStdString() << divider->OutputMessage->Note().toStdString()
+      << divider->TotalMessage->Note().toStdString();
+  const QByteArray copied = CopyDividers().toUtf8();
+  const QByteArray printed = Tool(arguments);
+  EXPECT_EQ(copied.toStdString(), printed.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DividerAgreementTest,
+    ::testing::Values(
+        DividerInput{"E24Divider", DividerMode::Divider, "12", "3.3", "", JoinChoice::Single, "E24", 10, '.'},
+        DividerInput{"BuiltInDividerAnyLegs", DividerMode::Divider, "5", "1.8", "10k", JoinChoice::Any, "builtin", 10,
+                     '.'},
+        DividerInput{"FeedbackAny", DividerMode::Feedback, "0.8", "3.3", "", JoinChoice::Any, "builtin", 10, '.'},
+        DividerInput{"AdjustTotal1k", DividerMode::Adjust, "1.25", "5", "1k", JoinChoice::Single, "builtin", 10, '.'},
+        DividerInput{"AdjustE12AnyHundredRows", DividerMode::Adjust, "1.25", "12", "470", JoinChoice::Any, "E12",
+                     100, '.'},
+        DividerInput{"FeedbackE6OneRow", DividerMode::Feedback, "0.6", "1.2", "100k", JoinChoice::Single, "E6", 1,
+                     '.'},
+        DividerInput{"DividerE192Fraction", DividerMode::Divider, "3.3", "0.125", "4k7", JoinChoice::Single, "E192",
+                     20, '.'},
+        DividerInput{"FileFeedbackAny", DividerMode::Feedback, "0.8", "2.5", "1k", JoinChoice::Any, "file", 10, '.'},
+        DividerInput{"CommaFileDivider", DividerMode::Divider, "5", "1,2", "", JoinChoice::Single, "file", 10, ','},
+        DividerInput{"CommaDividerE24", DividerMode::Divider, "12", "3,3", "2k2", JoinChoice::Single, "E24", 10, ','},
+        DividerInput{"CommaFeedbackAny", DividerMode::Feedback, "0,8", "1,5", "", JoinChoice::Any, "E12", 10, ','}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,10 +31,22 @@ QString JoinWords(Join join) {
   return QStringLiteral("one part");
 }
 
+// A leg as a reader says it: "2200 plus 200", not "2200+200".
+QString LegWords(const QString& leg) {
+  if (leg.isEmpty()) return QStringLiteral("none");
+  QString words = leg;
+  words.replace(QLatin1String("||"), QLatin1String(" in parallel with "));
+  words.replace(QLatin1Char('+'), QLatin1String(" plus "));
+  return words;
+}
+
 }  // namespace
 
 AnswerTableModel::AnswerTableModel(char separator, std::string header, QObject* parent)
-    : QAbstractTableModel(parent), separator(QLatin1Char(separator)), header(std::move(header)) {}
+    : AnswerTableModel(separator, std::move(header), Kind::Resistance, parent) {}
+
+AnswerTableModel::AnswerTableModel(char separator, std::string header, Kind kind, QObject* parent)
+    : QAbstractTableModel(parent), kind(kind), separator(QLatin1Char(separator)), header(std::move(header)) {}
 
 QString AnswerTableModel::Shown(std::string_view number) const {
   // The rows always write '.'; the screen shows the user's separator.
@@ -49,6 +61,16 @@ void AnswerTableModel::SetAnswers(std::vector<AnswerRow> answers) {
   rows.reserve(answers.size());
   for (AnswerRow& answer : answers) {
     std::array<QString, ColumnCount> shown;
+    if (kind == Kind::Divider) {
+      shown[DividerRank] = FromBytes(answer.Cell(DividerColumn::Rank));
+      shown[Top] = Shown(answer.Cell(DividerColumn::R1));
+      shown[Bottom] = Shown(answer.Cell(DividerColumn::R2));
+      shown[Vout] = Shown(answer.Cell(DividerColumn::Vout));
+      shown[VoutError] = Shown(answer.Cell(DividerColumn::Error));
+      shown[VoutPercent] = Shown(answer.Cell(DividerColumn::Percent));
+      rows.push_back(Row{std::move(answer), std::move(shown)});
+      continue;
+    }
     shown[Rank] = FromBytes(answer.Cell(RowColumn::Rank));
     shown[R1] = Shown(answer.Cell(RowColumn::R1));
     shown[R2] = Shown(answer.Cell(RowColumn::R2));
@@ -65,15 +87,29 @@ int AnswerTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows.size());
 }
 
-int AnswerTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int AnswerTableModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return kind == Kind::Divider ? int{DividerColumnCount} : int{ColumnCount};
+}
 
 QVariant AnswerTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= rowCount() || index.column() < 0 ||
-      index.column() >= ColumnCount) {
+      index.column() >= columnCount()) {
     return {};
   }
   const Row& row = rows[static_cast<std::size_t>(index.row())];
   const QString& shown = row.shown[static_cast<std::size_t>(index.column())];
+  if (kind == Kind::Divider) {
+    switch (role) {
+      case Qt::DisplayRole: return shown;
+      case Qt::AccessibleTextRole:
+        if (index.column() == Top || index.column() == Bottom) return LegWords(shown);
+        return shown.isEmpty() ? QStringLiteral("none") : shown;
+      case Qt::TextAlignmentRole: return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+      case RowTextRole: return FromBytes(row.answer.Line());
+      default: return {};
+    }
+  }
   switch (role) {
     case Qt::DisplayRole: return shown;
     case Qt::AccessibleTextRole:
@@ -90,6 +126,17 @@ QVariant AnswerTableModel::data(const QModelIndex& index, int role) const {
 QVariant AnswerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
     return QAbstractTableModel::headerData(section, orientation, role);
+  }
+  if (kind == Kind::Divider) {
+    switch (section) {
+      case DividerRank: return QStringLiteral("Rank");
+      case Top: return QStringLiteral("R1 top (Ohm)");
+      case Bottom: return QStringLiteral("R2 bottom (Ohm)");
+      case Vout: return QStringLiteral("Vout (V)");
+      case VoutError: return QStringLiteral("Error (V)");
+      case VoutPercent: return QStringLiteral("Error (%)");
+      default: return {};
+    }
   }
   switch (section) {
     case Rank: return QStringLiteral("Rank");
@@ -114,6 +161,7 @@ QString AnswerTableModel::RowsText(const QList<int>& wanted) const {
 QString AnswerTableModel::Spoken(int index) const {
   if (index < 0 || index >= rowCount()) return {};
   const auto& shown = rows[static_cast<std::size_t>(index)].shown;
+  if (kind == Kind::Divider) return SpokenDivider(shown);
   const Join join = rows[static_cast<std::size_t>(index)].answer.Answer().join;
   QString text = join == Join::Single
                      ? QStringLiteral("One part, %1 Ohm").arg(shown[R1])
@@ -122,6 +170,11 @@ QString AnswerTableModel::Spoken(int index) const {
   text += QStringLiteral("; error %1 Ohm").arg(shown[Error]);
   if (!shown[Percent].isEmpty()) text += QStringLiteral(", %1 percent").arg(shown[Percent]);
   return text + QLatin1Char('.');
+}
+
+QString AnswerTableModel::SpokenDivider(const std::array<QString, ColumnCount>& shown) const {
+  return QStringLiteral("R1 %1 Ohm over R2 %2 Ohm give %3 V; error %4 V, %5 percent.")
+      .arg(LegWords(shown[Top]), LegWords(shown[Bottom]), shown[Vout], shown[VoutError], shown[VoutPercent]);
 }
 
 Join AnswerTableModel::JoinOf(int row) const {

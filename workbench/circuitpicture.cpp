@@ -25,6 +25,8 @@ struct Measures {
 // The widest value a resistor may be written with, for a size that does
 // not change from answer to answer.
 const char* const WidestCaption = "R1 1.2345678E9 \u03A9";
+// A divider's leg may be two parts.
+const char* const WidestLegCaption = "R1 1.2345678E9||1.2345678E9 \u03A9";
 
 // Where a drawing of `join` with these captions goes, from its top left.
 struct Layout {
@@ -55,9 +57,23 @@ struct Layout {
   int height = 0;
 };
 
+// A divider's column, from the top: the terminal, a lead, R1, a lead, the
+// tap, a lead, R2, a lead, ground. Captions sit right of the column.
+struct DividerLayout {
+  DividerLayout(const QFontMetrics& metrics, const QString& widestCaption) : m(metrics) {
+    column = 2 * m.terminal + m.lead;
+    width = column + m.gap + std::max(m.line, metrics.horizontalAdvance(widestCaption)) + 2 * m.gap;
+    height = 2 * m.terminal + 4 * m.line + 2 * m.body + m.line + 2 * m.gap;
+  }
+  Measures m;
+  int column = 0;  // the room left of the captions: the wire, the tap's branch
+  int width = 0;
+  int height = 0;
+};
+
 }  // namespace
 
-CircuitPicture::CircuitPicture(QWidget* parent) : QWidget(parent) {
+CircuitPicture::CircuitPicture(QWidget* parent, Kind kind) : QWidget(parent), kind(kind) {
   setBackgroundRole(QPalette::Base);
   setForegroundRole(QPalette::Text);
   setAutoFillBackground(true);
@@ -75,6 +91,17 @@ void CircuitPicture::Show(Join shape, const QString& first, const QString& secon
   update();
 }
 
+void CircuitPicture::ShowDivider(const QString& top, const QString& first, const QString& tap,
+                                 const QString& second) {
+  empty = false;
+  topCaption = top;
+  tapCaption = tap;
+  r1 = first;
+  r2 = second;
+  setAccessibleDescription(Described());
+  update();
+}
+
 void CircuitPicture::Clear() {
   empty = true;
   r1.clear();
@@ -85,6 +112,10 @@ void CircuitPicture::Clear() {
 
 QString CircuitPicture::Described() const {
   if (empty) return QStringLiteral("No answer");
+  if (kind == Kind::Divider) {
+    return QStringLiteral("%1 at the top, R1 %2 Ohm, %3 between the legs, R2 %4 Ohm to ground")
+        .arg(topCaption, r1, tapCaption, r2);
+  }
   switch (join) {
     case Join::Single: return QStringLiteral("One resistor, R1 %1 Ohm").arg(r1);
     case Join::Series: return QStringLiteral("R1 %1 Ohm and R2 %2 Ohm in series").arg(r1, r2);
@@ -100,6 +131,10 @@ QString CircuitPicture::Caption(int part) const {
 QSize CircuitPicture::sizeHint() const {
   const QFontMetrics metrics(font());
   const QString widest = QString::fromUtf8(WidestCaption);
+  if (kind == Kind::Divider) {
+    const DividerLayout layout(metrics, QString::fromUtf8(WidestLegCaption));
+    return {layout.width, layout.height};
+  }
   QSize size;
   for (const Join shape : {Join::Single, Join::Series, Join::Parallel}) {
     const Layout layout(metrics, shape, widest, widest);
@@ -115,10 +150,65 @@ void CircuitPicture::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void CircuitPicture::PaintDivider(QPainter& painter) {
+  const QFontMetrics metrics(font());
+  const QString captions[4] = {topCaption, Caption(0), tapCaption, Caption(1)};
+  QString widest;
+  for (const QString& caption : captions) {
+    if (metrics.horizontalAdvance(caption) > metrics.horizontalAdvance(widest)) widest = caption;
+  }
+  const DividerLayout layout(metrics, widest);
+  const Measures& m = layout.m;
+  painter.translate(std::max(0, (width() - layout.width) / 2) + m.gap, (height() - layout.height) / 2 + m.gap);
+  const int x = m.terminal;
+  const int textX = layout.column + m.gap;
+  const int textWidth = layout.width - textX;
+  const auto caption = [&](int y, const QString& text) {
+    painter.drawText(QRect(textX, y - m.line / 2, textWidth, m.line), Qt::AlignLeft | Qt::AlignVCenter, text);
+  };
+  const auto terminal = [&](int cx, int cy) { painter.drawEllipse(QPointF(cx, cy), m.terminal, m.terminal); };
+  // A resistor upright on the wire from y, its value beside it.
+  const auto resistor = [&](int y, const QString& text) {
+    painter.drawRect(QRectF(x - m.line / 2.0, y, m.line, m.body));
+    caption(y + m.body / 2, text);
+    return y + m.body;
+  };
+  int y = m.terminal;
+  terminal(x, y);
+  caption(y, captions[0]);
+  y += m.terminal;
+  painter.drawLine(x, y, x, y + m.line);
+  y = resistor(y + m.line, captions[1]);
+  painter.drawLine(x, y, x, y + 2 * m.line);
+  // The tap: a dot on the wire and a branch to its terminal.
+  const int tap = y + m.line;
+  painter.setBrush(palette().color(QPalette::Text));
+  painter.drawEllipse(QPointF(x, tap), m.terminal / 2.0, m.terminal / 2.0);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawLine(x, tap, layout.column - 2 * m.terminal, tap);
+  terminal(layout.column - m.terminal, tap);
+  caption(tap, captions[2]);
+  y = resistor(y + 2 * m.line, captions[3]);
+  painter.drawLine(x, y, x, y + m.line);
+  y += m.line;
+  // Ground: three bars, each shorter.
+  for (int bar = 0; bar < 3; ++bar) {
+    const int half = std::max(1, m.line / 2 - bar * m.line / 6);
+    painter.drawLine(x - half, y + bar * m.line / 4, x + half, y + bar * m.line / 4);
+  }
+}
+
 void CircuitPicture::paintEvent(QPaintEvent*) {
   if (empty) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  if (kind == Kind::Divider) {
+    QPen pen(palette().color(QPalette::Text));
+    pen.setWidthF(std::max(1.0, QFontMetrics(font()).lineWidth() * 1.0));
+    painter.setPen(pen);
+    PaintDivider(painter);
+    return;
+  }
   const QFontMetrics metrics(font());
   const QString captions[2] = {Caption(0), Caption(1)};
   const Layout layout(metrics, join, captions[0], captions[1]);

@@ -2,9 +2,6 @@
 #include "resistancepage.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -18,30 +15,15 @@
 #include "answertablemodel.h"
 #include "circuitpicture.h"
 #include "errors.h"
-#include "eseries.h"
 #include "notelabel.h"
 #include "rowsource.h"
-#include "shown.h"
-#include "stock.h"
+#include "stockselection.h"
 #include "target.h"
 #include "tedit.h"
 #include "tnotice.h"
 
 namespace seriove {
 namespace {
-
-QString Latin1(std::string_view text) {
-  return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A stock error's lines as seriove-calc writes them, without its name: the
-// file's name and lines are the user's bytes, with control characters as '?'.
-QString StockErrorText(const std::vector<std::string>& lines) {
-  QStringList shown;
-  for (const std::string& line : lines)
-    shown.push_back(QString::fromStdString(ShownText(line, false, ShownCharset::Utf8)));
-  return shown.join(QLatin1Char('\n'));
-}
 
 NoteLabel* MakeNote(QWidget* parent, const char* name) {
   auto* label = new NoteLabel(parent);
@@ -100,8 +82,6 @@ void ResistancePage::BuildForm() {
 
   StockChooser = new QComboBox(this);
   StockChooser->setObjectName(QStringLiteral("StockChooser"));
-  StockChooser->addItem(QStringLiteral("Built-in (193 values)"), WorkbenchSettings::BuiltInStock());
-  for (const std::string_view name : SeriesNames) StockChooser->addItem(Latin1(name), Latin1(name));
   ChooseFileButton = new QPushButton(QStringLiteral("Choose f&ile\u2026"), this);
   ChooseFileButton->setObjectName(QStringLiteral("ChooseFileButton"));
   ChooseFileButton->setAutoDefault(false);
@@ -109,6 +89,7 @@ void ResistancePage::BuildForm() {
   stockRow->addWidget(StockChooser, 1);
   stockRow->addWidget(ChooseFileButton);
   StockNote = MakeNote(this, "StockNote");
+  stocks = std::make_unique<StockSelection>(StockChooser, StockNote, *rows);
 
   KindChooser = new QComboBox(this);
   KindChooser->setObjectName(QStringLiteral("KindChooser"));
@@ -172,32 +153,14 @@ void ResistancePage::Restore(const ResistanceChoices& choices) {
   KindChooser->setCurrentIndex(qMax(0, KindChooser->findData(static_cast<int>(choices.joins))));
   rows->UseJoins(choices.joins);
   RowsBox->setValue(choices.rows);
-  StockNote->SetNote({});
-  stockUsable = true;
-  if (choices.stock == WorkbenchSettings::FileStock()) {
-    SetFileEntry(choices.stockFile);
-    if (!UseStockFile(choices.stockFile)) {
-      // Only a choice made now is the user's to judge; a remembered one that
-      // fails falls back to what always answers.
-      StockNote->SetNote(QStringLiteral("The stock file from the last run cannot be used, so the built-in stock "
-                                        "is used instead:\n") +
-                         StockNote->Note());
-      StockChooser->setCurrentIndex(BuiltInEntry);
-      rows->UseBuiltIn();
-      stockUsable = true;
-    }
-  } else {
-    const int entry = StockChooser->findData(choices.stock);
-    StockChooser->setCurrentIndex(entry >= 0 ? entry : BuiltInEntry);
-    UseStockOf(StockChooser->currentIndex());
-  }
+  stocks->Restore(choices.stock, choices.stockFile);
   Answer();
 }
 
 ResistanceChoices ResistancePage::Choices() const {
   ResistanceChoices choices;
   choices.stock = StockChooser->currentData().toString();
-  if (choices.stock == WorkbenchSettings::FileStock()) choices.stockFile = stockFile;
+  if (choices.stock == WorkbenchSettings::FileStock()) choices.stockFile = stocks->File();
   choices.joins = static_cast<JoinChoice>(KindChooser->currentData().toInt());
   choices.unitIndex = static_cast<std::uint8_t>(qMax(0, UnitChooser->currentIndex()));
   choices.rows = RowsBox->value();
@@ -205,73 +168,18 @@ ResistanceChoices ResistancePage::Choices() const {
 }
 
 void ResistancePage::OpenFileDialog() {
-  const QString folder = stockFile.isEmpty() ? QString() : QFileInfo(stockFile).absolutePath();
-  auto* dialog = new QFileDialog(this, QStringLiteral("Choose a stock file"), folder);
-  dialog->setObjectName(QStringLiteral("StockFileDialog"));
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilters({QStringLiteral("All files (*)"), QStringLiteral("Text files (*.txt)")});
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QFileDialog::fileSelected, this, &ResistancePage::ChooseStockFile);
-  dialog->open();
+  stocks->OpenDialog(this, [this](const QString& path) { ChooseStockFile(path); });
 }
 
 void ResistancePage::ChooseStockFile(const QString& path) {
-  SetFileEntry(path);
+  stocks->SetFileEntry(path);
   StockChosen(StockChooser->currentIndex());
 }
 
-void ResistancePage::SetFileEntry(const QString& path) {
-  stockFile = path;
-  const int entry = StockChooser->findData(WorkbenchSettings::FileStock());
-  const QString caption = QStringLiteral("File: ") + QFileInfo(path).fileName();
-  if (entry >= 0) {
-    StockChooser->setItemText(entry, caption);
-  } else {
-    StockChooser->addItem(caption, WorkbenchSettings::FileStock());
-  }
-  const int fileEntry = StockChooser->findData(WorkbenchSettings::FileStock());
-  StockChooser->setItemData(fileEntry, path, Qt::ToolTipRole);
-  StockChooser->setCurrentIndex(fileEntry);
-}
-
 void ResistancePage::StockChosen(int entry) {
-  UseStockOf(entry);
+  stocks->UseEntry(entry);
   Answer();
   UserChanged();
-}
-
-void ResistancePage::UseStockOf(int entry) {
-  const QString stock = StockChooser->itemData(entry).toString();
-  StockNote->SetNote({});
-  stockUsable = true;
-  if (stock == WorkbenchSettings::FileStock()) {
-    // Read again each time it is chosen: the file may have been mended.
-    stockUsable = UseStockFile(stockFile);
-  } else if (auto series = MakeSeriesStock(stock.toStdString())) {
-    rows->UseStock(std::move(*series));
-  } else {
-    rows->UseBuiltIn();
-  }
-}
-
-bool ResistancePage::UseStockFile(const QString& path) {
-  const QFileInfo file(path);
-  std::vector<std::string> lines;
-  if (file.exists() && !file.isFile() && !file.isDir()) {
-    // A pipe or a device would be read until it ends, which it may never do.
-    lines.push_back(QFile::encodeName(path).toStdString() + ": not a plain file.");
-  } else {
-    try {
-      rows->UseStock(ReadStockFile(QFile::encodeName(path).toStdString()));
-      return true;
-    } catch (const EStockError& e) {
-      lines = e.Lines();
-    } catch (const std::bad_alloc&) {
-      lines.push_back(ErrorBoxText(EOutOfMemory().Message()));
-    }
-  }
-  StockNote->SetNote(StockErrorText(lines));
-  return false;
 }
 
 void ResistancePage::KindChosen() {
@@ -286,7 +194,7 @@ void ResistancePage::Answer() {
   announceTimer.start();
   const QByteArray text = ValueEdit->text().toUtf8();
   QString message;
-  if (!stockUsable || text.isEmpty()) {
+  if (!stocks->Usable() || text.isEmpty()) {
     answers->SetAnswers({});
   } else {
     // Whatever goes wrong is this value's message: no box while typing.
@@ -329,7 +237,7 @@ void ResistancePage::ShowCurrentAnswer() {
 }
 
 QString ResistancePage::SpokenAnswer() const {
-  if (!stockUsable) return StockNote->Spoken();
+  if (!stocks->Usable()) return StockNote->Spoken();
   if (!ValueMessage->Note().isEmpty()) return ValueMessage->Spoken();
   if (answers->rowCount() == 0) return {};
   return QStringLiteral("Best: ") + answers->Spoken(0);

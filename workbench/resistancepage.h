@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "stockselection.h"
 #include "workbenchsettings.h"
 
 class QComboBox;
@@ -34,7 +35,7 @@ class ResistancePage : public QWidget {
  public:
   // Stock chooser entries before the file's: the built-in stock, then the
   // series E3 ... E192.
-  static constexpr int BuiltInEntry = 0;
+  static constexpr int BuiltInEntry = StockSelection::BuiltInEntry;
   // How long typing must pause before the best answer is spoken.
   static constexpr int AnnounceDelayMs = 250;
 
@@ -74,10 +75,6 @@ class ResistancePage : public QWidget {
   void BuildForm();
   void OpenFileDialog();
   void StockChosen(int entry);
-  void UseStockOf(int entry);
-  // Loads the file into the answerer; false, with the note, when it is bad.
-  bool UseStockFile(const QString& path);
-  void SetFileEntry(const QString& path);
   void KindChosen();
   void Answer();
   void ShowCurrentAnswer();
@@ -89,10 +86,7 @@ class ResistancePage : public QWidget {
   AnswerTableModel* answers = nullptr;
   // The form, whose note rows show only while they have a note.
   QFormLayout* messageRows = nullptr;
-  // The stock file of the file entry, if there is one.
-  QString stockFile;
-  // The chosen stock can answer: false while a bad file is chosen.
-  bool stockUsable = true;
+  std::unique_ptr<StockSelection> stocks;
   QTimer announceTimer;
 };
 

@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The workbench window and its resistance page. The value box and the
+# The workbench window and its resistance and divider pages. The value box and the
 # spoken notice are the classic window's own controls (ui/).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
 
 add_library(seriove_workbench STATIC
   workbenchwindow.cpp workbenchwindow.h
   resistancepage.cpp resistancepage.h
+  dividerpage.cpp dividerpage.h
+  stockselection.cpp stockselection.h
   answertablemodel.cpp answertablemodel.h
   answertable.cpp answertable.h
   circuitpicture.cpp circuitpicture.h

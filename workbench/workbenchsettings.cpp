@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <algorithm>
+#include <utility>
 
 #include "eseries.h"
 #include "target.h"
@@ -144,9 +145,18 @@ QString WorkbenchSettings::Text(const QString& key) const {
   return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
+QString WorkbenchSettings::ModeName(DividerMode mode) {
+  switch (mode) {
+    case DividerMode::Feedback: return QStringLiteral("feedback");
+    case DividerMode::Adjust: return QStringLiteral("adjust");
+    case DividerMode::Divider: break;
+  }
+  return QStringLiteral("divider");
+}
+
 QString WorkbenchSettings::Page() const {
   const QString page = Text(QStringLiteral("page"));
-  return page == ResistancePage() ? page : ResistancePage();
+  return page == DividerPage() ? page : ResistancePage();
 }
 
 void WorkbenchSettings::SetPage(const QString& page) {
@@ -185,6 +195,53 @@ void WorkbenchSettings::SetResistance(const ResistanceChoices& choices) {
   settings->setValue(QStringLiteral("resistance/unit"),
                      QLatin1String(UnitNames[std::min<std::size_t>(choices.unitIndex, UnitNames.size() - 1)]));
   settings->setValue(QStringLiteral("resistance/rows"), QString::number(choices.rows));
+}
+
+DividerChoices WorkbenchSettings::Divider(char separator) const {
+  DividerChoices choices;
+  choices.output.replace(QLatin1Char('.'), QLatin1Char(separator));
+  const QString mode = Text(QStringLiteral("divider/mode"));
+  for (const DividerMode known : {DividerMode::Divider, DividerMode::Feedback, DividerMode::Adjust}) {
+    if (mode == ModeName(known)) choices.mode = known;
+  }
+  // Any text is something a user could type; only its length is not.
+  for (const auto& [key, text] : {std::pair{QStringLiteral("divider/supply"), &choices.supply},
+                                  std::pair{QStringLiteral("divider/output"), &choices.output},
+                                  std::pair{QStringLiteral("divider/total"), &choices.total}}) {
+    if (!settings || settings->value(key).typeId() != QMetaType::QString) continue;
+    const QString kept = Text(key);
+    if (kept.size() <= MaxKeptText) *text = kept;
+  }
+  if (Text(QStringLiteral("divider/legs")) == JoinsName(JoinChoice::Any)) choices.legs = JoinChoice::Any;
+  const QString stock = Text(QStringLiteral("divider/stock"));
+  const QString stockFile = Text(QStringLiteral("divider/stockFile"));
+  if (stock == BuiltInStock() || IsSeriesName(stock)) {
+    choices.stock = stock;
+  } else if (stock == FileStock() && !stockFile.isEmpty()) {
+    choices.stock = stock;
+    choices.stockFile = stockFile;
+  }
+  bool isNumber = false;
+  const qlonglong rows = Text(QStringLiteral("divider/rows")).toLongLong(&isNumber);
+  if (isNumber) choices.rows = static_cast<int>(qBound(qlonglong{MinRows}, rows, qlonglong{MaxRows}));
+  return choices;
+}
+
+void WorkbenchSettings::SetDivider(const DividerChoices& choices) {
+  if (!settings) return;
+  settings->setValue(QStringLiteral("divider/mode"), ModeName(choices.mode));
+  // A text of a megabyte typed into a box would make the file one that is
+  // not read at all; such a text is not kept, and its default comes back.
+  for (const auto& [key, text] : {std::pair{QStringLiteral("divider/supply"), &choices.supply},
+                                  std::pair{QStringLiteral("divider/output"), &choices.output},
+                                  std::pair{QStringLiteral("divider/total"), &choices.total}}) {
+    if (text->size() <= MaxKeptText) settings->setValue(key, *text);
+    else settings->remove(key);
+  }
+  settings->setValue(QStringLiteral("divider/legs"), JoinsName(choices.legs));
+  settings->setValue(QStringLiteral("divider/stock"), choices.stock);
+  settings->setValue(QStringLiteral("divider/stockFile"), choices.stockFile);
+  settings->setValue(QStringLiteral("divider/rows"), QString::number(choices.rows));
 }
 
 void WorkbenchSettings::Sync() {

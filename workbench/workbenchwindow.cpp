@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "dividerpage.h"
 #include "resistancepage.h"
 #include "workbenchsettings.h"
 
@@ -19,23 +20,29 @@ WorkbenchWindow::WorkbenchWindow(char separator, QWidget* parent)
   Resistance = new ResistancePage(separator, Pages);
   Resistance->setObjectName(QStringLiteral("ResistancePage"));
   Pages->addTab(Resistance, QStringLiteral("R&esistance"));
+  Divider = new DividerPage(separator, Pages);
+  Divider->setObjectName(QStringLiteral("DividerPage"));
+  Pages->addTab(Divider, QStringLiteral("&Divider"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Pages);
 
   Resistance->Restore(settings->Resistance());
-  // The one page there is; its name is kept so that a later page can be
-  // the one that opens.
-  if (settings->Page() == WorkbenchSettings::ResistancePage()) Pages->setCurrentWidget(Resistance);
+  Divider->Restore(settings->Divider(separator));
+  QWidget* const opened =
+      settings->Page() == WorkbenchSettings::DividerPage() ? static_cast<QWidget*>(Divider) : Resistance;
+  Pages->setCurrentWidget(opened);
   connect(Resistance, &ResistancePage::ChoicesChanged, this,
           [this] { settings->SetResistance(Resistance->Choices()); });
+  connect(Divider, &DividerPage::ChoicesChanged, this, [this] { settings->SetDivider(Divider->Choices()); });
   connect(Pages, &QTabWidget::currentChanged, this, [this] {
-    if (Pages->currentWidget() == Resistance) settings->SetPage(WorkbenchSettings::ResistancePage());
+    settings->SetPage(Pages->currentWidget() == Divider ? WorkbenchSettings::DividerPage()
+                                                        : WorkbenchSettings::ResistancePage());
   });
 
   // Room for the form and ten answers in the window's own font.
   const QFontMetrics metrics(font());
   resize(QSize(metrics.averageCharWidth() * 110, metrics.height() * 34).expandedTo(sizeHint()));
-  Resistance->setFocus(Qt::OtherFocusReason);
+  opened->setFocus(Qt::OtherFocusReason);
 }
 
 WorkbenchWindow::~WorkbenchWindow() = default;

@@ -8,11 +8,12 @@ class QTabWidget;
 
 namespace seriove {
 
+class DividerPage;
 class ResistancePage;
 class WorkbenchSettings;
 
 // The workbench: the questions the classic window does not ask, one page
-// each (so far the resistance page). It uses the desktop's own palette and
+// each: a resistance and a divider. It uses the desktop's own palette and
 // keeps its choices between runs.
 class WorkbenchWindow : public QWidget {
   Q_OBJECT
@@ -26,6 +27,7 @@ class WorkbenchWindow : public QWidget {
 
   QTabWidget* Pages = nullptr;
   ResistancePage* Resistance = nullptr;
+  DividerPage* Divider = nullptr;
 
  private:
   std::unique_ptr<WorkbenchSettings> settings;

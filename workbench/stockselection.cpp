@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stockselection.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "errors.h"
+#include "eseries.h"
+#include "notelabel.h"
+#include "rowsource.h"
+#include "shown.h"
+#include "stock.h"
+#include "workbenchsettings.h"
+
+namespace seriove {
+namespace {
+
+QString Latin1(std::string_view text) {
+  return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A stock error's lines as seriove-calc writes them, without its name: the
+// file's name and lines are the user's bytes, with control characters as '?'.
+QString StockErrorText(const std::vector<std::string>& lines) {
+  QStringList shown;
+  for (const std::string& line : lines)
+    shown.push_back(QString::fromStdString(ShownText(line, false, ShownCharset::Utf8)));
+  return shown.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+StockSelection::StockSelection(QComboBox* chooser, NoteLabel* note, RowSource& rows)
+    : chooser(chooser), note(note), rows(rows) {
+  chooser->addItem(QStringLiteral("Built-in (193 values)"), WorkbenchSettings::BuiltInStock());
+  for (const std::string_view name : SeriesNames) chooser->addItem(Latin1(name), Latin1(name));
+}
+
+void StockSelection::Restore(const QString& stock, const QString& path) {
+  note->SetNote({});
+  usable = true;
+  if (stock == WorkbenchSettings::FileStock()) {
+    SetFileEntry(path);
+    if (!UseFile(path)) {
+      // Only a choice made now is the user's to judge; a remembered one that
+      // fails falls back to what always answers.
+      note->SetNote(QStringLiteral("The stock file from the last run cannot be used, so the built-in stock "
+                                   "is used instead:\n") +
+                    note->Note());
+      chooser->setCurrentIndex(BuiltInEntry);
+      rows.UseBuiltIn();
+      usable = true;
+    }
+  } else {
+    const int entry = chooser->findData(stock);
+    chooser->setCurrentIndex(entry >= 0 ? entry : BuiltInEntry);
+    UseEntry(chooser->currentIndex());
+  }
+}
+
+void StockSelection::UseEntry(int entry) {
+  const QString stock = chooser->itemData(entry).toString();
+  note->SetNote({});
+  usable = true;
+  if (stock == WorkbenchSettings::FileStock()) {
+    // Read again each time it is chosen: the file may have been mended.
+    usable = UseFile(file);
+  } else if (auto series = MakeSeriesStock(stock.toStdString())) {
+    rows.UseStock(std::move(*series));
+  } else {
+    rows.UseBuiltIn();
+  }
+}
+
+void StockSelection::SetFileEntry(const QString& path) {
+  file = path;
+  const int entry = chooser->findData(WorkbenchSettings::FileStock());
+  const QString caption = QStringLiteral("File: ") + QFileInfo(path).fileName();
+  if (entry >= 0) {
+    chooser->setItemText(entry, caption);
+  } else {
+    chooser->addItem(caption, WorkbenchSettings::FileStock());
+  }
+  const int fileEntry = chooser->findData(WorkbenchSettings::FileStock());
+  chooser->setItemData(fileEntry, path, Qt::ToolTipRole);
+  chooser->setCurrentIndex(fileEntry);
+}
+
+void StockSelection::OpenDialog(QWidget* parent, const std::function<void(const QString&)>& chosen) const {
+  const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+  auto* dialog = new QFileDialog(parent, QStringLiteral("Choose a stock file"), folder);
+  dialog->setObjectName(QStringLiteral("StockFileDialog"));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters({QStringLiteral("All files (*)"), QStringLiteral("Text files (*.txt)")});
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(dialog, &QFileDialog::fileSelected, parent, chosen);
+  dialog->open();
+}
+
+bool StockSelection::UseFile(const QString& path) {
+  const QFileInfo info(path);
+  std::vector<std::string> lines;
+  if (info.exists() && !info.isFile() && !info.isDir()) {
+    // A pipe or a device would be read until it ends, which it may never do.
+    lines.push_back(QFile::encodeName(path).toStdString() + ": not a plain file.");
+  } else {
+    try {
+      rows.UseStock(ReadStockFile(QFile::encodeName(path).toStdString()));
+      return true;
+    } catch (const EStockError& e) {
+      lines = e.Lines();
+    } catch (const std::bad_alloc&) {
+      lines.push_back(ErrorBoxText(EOutOfMemory().Message()));
+    }
+  }
+  note->SetNote(StockErrorText(lines));
+  return false;
+}
+
+}  // namespace seriove
