@@ -197,15 +197,6 @@ int Run(const CommandLine& commandLine, const AnswerSettings& settings, const St
   return output.Finish(errors, allAnswered && readOk ? ExitAnswered : ExitSomeFailed);
 }
 
-std::string_view ModeOption(DividerMode mode) {
-  switch (mode) {
-    case DividerMode::Feedback: return "--feedback";
-    case DividerMode::Adjust: return "--adjust";
-    case DividerMode::Divider: break;
-  }
-  return "--divider";
-}
-
 // The divider's voltage and total, read with the locale's separator: a
 // complaint for a usage error, or nothing when both read.
 std::optional<std::string> ReadDividerRequest(const CommandLine& commandLine, AnswerSettings& settings) {

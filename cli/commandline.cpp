@@ -65,6 +65,8 @@ std::optional<int> TopFromText(std::string_view text) {
   return top;
 }
 
+}  // namespace
+
 std::string_view ModeOption(DividerMode mode) {
   switch (mode) {
     case DividerMode::Feedback: return "--feedback";
@@ -73,8 +75,6 @@ std::string_view ModeOption(DividerMode mode) {
   }
   return "--divider";
 }
-
-}  // namespace
 
 std::optional<std::uint8_t> UnitIndexFromName(std::string_view name) {
   for (std::size_t k = 0; k < UnitNames.size(); ++k)

@@ -56,6 +56,9 @@ struct CommandLine {
 // -u and --parallel, which have no meaning for a divider. Uses getopt_long, so it is not reentrant.
 [[nodiscard]] CommandLine ParseCommandLine(int argc, char* const argv[]);
 
+// The option that chooses a divider mode, as the user writes it.
+[[nodiscard]] std::string_view ModeOption(DividerMode mode);
+
 [[nodiscard]] std::string_view HelpText();
 [[nodiscard]] std::string VersionText();
 

@@ -23,6 +23,7 @@
 #include "rowsource.h"
 #include "stock.h"
 #include "target.h"
+#include "toolrun.h"
 #include "voltagetext.h"
 
 namespace seriove {
@@ -30,35 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string errors;
-};
-
-// The whole tool, in this process, on these arguments.
-ToolRun RunTool(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "seriove-calc");
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  char* outData = nullptr;
-  char* errorData = nullptr;
-  std::size_t outSize = 0, errorSize = 0;
-  std::FILE* out = ::open_memstream(&outData, &outSize);
-  std::FILE* errors = ::open_memstream(&errorData, &errorSize);
-  std::FILE* in = std::fopen("/dev/null", "r");
-  ToolRun run;
-  run.status = cli::RunCalc(static_cast<int>(argv.size() - 1), argv.data(), in, out, errors);
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(errors);
-  run.out.assign(outData, outSize);
-  run.errors.assign(errorData, errorSize);
-  std::free(outData);
-  std::free(errorData);
-  return run;
-}
+using testing::RunTool;
+using testing::ToolRun;
 
 // A stock file of the test program's own, removed when it ends.
 class StockFile {
