@@ -384,6 +384,14 @@ class ProgramOnPrivateDesktop : public QObject {
 
   QProcess* program = nullptr;
 
+  // The workbench's settings as a user's last run left them, before Start.
+  void KeepWorkbenchSettings(const QByteArray& text) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("config/seriove")));
+    QFile file(dir.filePath(QStringLiteral("config/seriove/workbench.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(text), text.size());
+  }
+
  private slots:
   void Hear(const QDBusMessage& message) {
     Heard h;
@@ -731,6 +739,44 @@ TEST_F(WorkbenchBusTest, TheBestAnswerIsHeardOnceTypingPausesAndTheCellsAreReadW
   ASSERT_FALSE(r1.isEmpty());
   EXPECT_TRUE(notifications.front().startsWith(QStringLiteral("Best: R1 %1 Ohm and R2 %2 Ohm in series make %3 Ohm")
                                                     .arg(r1, r2, result)))
+      << notifications.front().toStdString();
+}
+
+// The divider page, as a user who left the workbench on it finds it again.
+TEST(DividerBusTest, TheBestDividerIsHeardOnceTypingPausesAndItsCellsAreReadWithTheirHeaders) {
+  Application();
+  ProgramOnPrivateDesktop desktop;
+  desktop.KeepWorkbenchSettings("page=divider\n");
+  desktop.Start({QStringLiteral("--workbench")});
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(desktop.WaitForWindow(QStringLiteral("seriove workbench")).has_value()) << desktop.Dump();
+  const std::optional<Object> output = desktop.WaitForObject(QStringLiteral("text"), QStringLiteral("Output (V):"));
+  ASSERT_TRUE(output.has_value()) << desktop.Dump();
+  desktop.Take();
+  for (const char* typed : {"5", "5.", "5.0"}) ASSERT_TRUE(desktop.SetText(*output, QString::fromLatin1(typed)));
+  std::vector<QString> notifications;
+  for (const Heard& h : desktop.Collect(2000)) {
+    if (ProgramOnPrivateDesktop::IsNotificationShown(h)) notifications.push_back(h.name);
+  }
+  ASSERT_EQ(notifications.size(), 1u);
+
+  const std::optional<Object> table = desktop.WaitForObject(QStringLiteral("table"), QStringLiteral("Dividers"));
+  ASSERT_TRUE(table.has_value()) << desktop.Dump();
+  const auto cell = [&](int column) {
+    const std::optional<Object> found = desktop.TableObject(*table, QStringLiteral("GetAccessibleAt"), {0, column});
+    return found ? desktop.Property(*found, QStringLiteral("Name")) : QString();
+  };
+  const auto header = [&](int column) {
+    const std::optional<Object> found = desktop.TableObject(*table, QStringLiteral("GetColumnHeader"), {column});
+    return found ? desktop.Property(*found, QStringLiteral("Name")) : QString();
+  };
+  EXPECT_EQ(header(1), "R1 top (Ohm)");
+  EXPECT_EQ(header(2), "R2 bottom (Ohm)");
+  EXPECT_EQ(header(3), "Vout (V)");
+  const QString top = cell(1), bottom = cell(2), vout = cell(3);
+  ASSERT_FALSE(top.isEmpty());
+  EXPECT_TRUE(notifications.front().startsWith(
+      QStringLiteral("Best: R1 %1 Ohm over R2 %2 Ohm give %3 V").arg(top, bottom, vout)))
       << notifications.front().toStdString();
 }
 
