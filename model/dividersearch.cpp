@@ -35,6 +35,9 @@ class Query {
         supply_(exact::FromDecimal(query.supply)),
         wanted_(exact::FromDecimal(query.wanted)),
         total_(exact::FromDecimal(query.total)) {
+    // Out of range, u* may be 0 (the output equal to a regulator's
+    // reference) and 1 / u* has no value: nothing else is needed then.
+    if (!InRange()) return;
     totalSquared_ = total_ * total_;
     if (mode_ == DividerMode::Divider) {
       uStar_ = wanted_ / supply_;

@@ -120,6 +120,9 @@ TEST(DividerSearch, RefusesVoltagesOutsideTheModesRangeAndTotalsNoPairReaches) {
       {DividerMode::Divider, "12", "12.5", "10000", DividerStatus::OutOfRange},
       {DividerMode::Feedback, "0.8", "0.8", "10000", DividerStatus::OutOfRange},
       {DividerMode::Adjust, "1.25", "1", "10000", DividerStatus::OutOfRange},
+      // u* is 0 here: the adjust pin's 1 / u* must never be taken.
+      {DividerMode::Adjust, "1.25", "1.25", "10000", DividerStatus::OutOfRange},
+      {DividerMode::Adjust, "1.25", "125e-2", "10000", DividerStatus::OutOfRange},
       {DividerMode::Divider, "12", "3.3", "0.1", DividerStatus::NoDivider},
       {DividerMode::Divider, "12", "3.3", "1e12", DividerStatus::NoDivider},
       // Nothing but 1 + 1 fits a decade around 2, and it makes only V / 2.
