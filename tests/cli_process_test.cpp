@@ -635,6 +635,41 @@ TEST(SerioveCalcDivider, WritesRowsAndARowForEachValueThatFails) {
                          "sqrt(10) of 0.01 ohms.\n");
 }
 
+// An output equal to a regulator's reference divides by zero in the ratio
+// it asks for: it must be that value's failure, with the answers around it
+// written, from the arguments and from standard input alike.
+TEST(SerioveCalcDivider, RefusesAnOutputAtTheReferenceAndAnswersTheOthers) {
+  const std::string good5 = "R1 = 1600  R2 = 4800  Vout = 5  Chyba abs(V-Vout) = 0\n";
+  const std::string good6 = "R1 = 1000  R2 = 3800  Vout = 6  Chyba abs(V-Vout) = 0\n";
+  for (const std::string at : {"1.25", "1.250", "125e-2"}) {
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--any", "--stock", "E12"},
+                                                   {"--total", "100"}}) {
+      SCOPED_TRACE(at + " " + ::testing::PrintToString(extra));
+      std::vector<std::string> args = {"--adjust", "1.25"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      const std::string message = "'" + at + "' is outside the regulator's range: above 1.25.\n";
+      const Outcome fromLines = Calc(args, "5\n" + at + "\n6\n");
+      EXPECT_EQ(fromLines.status, 1);
+      EXPECT_EQ(fromLines.errors, "seriove-calc: line 2: " + message);
+      args.insert(args.end(), {"5", at, "6"});
+      const Outcome fromArguments = Calc(args);
+      EXPECT_EQ(fromArguments.status, 1);
+      EXPECT_EQ(fromArguments.errors, "seriove-calc: argument " + std::to_string(args.size() - 1) + ": " + message);
+      EXPECT_EQ(fromLines.out, fromArguments.out);
+      if (extra.empty()) {
+        EXPECT_EQ(fromLines.out, good5 + good6);
+      } else {
+        EXPECT_EQ(std::count(fromLines.out.begin(), fromLines.out.end(), '\n'), 2) << fromLines.out;
+      }
+    }
+  }
+  const Outcome rows = Calc({"--tsv", "--adjust", "1.25"}, "5\n1.25\n");
+  EXPECT_EQ(rows.status, 1);
+  EXPECT_EQ(rows.out, "value\tvref\trank\tr1\tr2\tvout\terror\tpercent\tmessage\n"
+                      "5\t1.25\t1\t1600\t4800\t5\t0\t0\t\n"
+                      "1.25\t1.25\t1\t\t\t\t\t\tline 2: '1.25' is outside the regulator's range: above 1.25.\n");
+}
+
 TEST(SerioveCalcDivider, RefusesOptionsThatDoNotFitADivider) {
   const struct {
     std::vector<std::string> args;

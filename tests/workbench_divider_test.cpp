@@ -180,7 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
                    c.supply = QStringLiteral("0.8");
                    c.output = QStringLiteral("0.5");
                  }), 'o'},
-        BadInput{"NoDividerNearTheTotal", With([](auto& c) { c.total = QStringLiteral("1e20"); }), 'o'}),
+        BadInput{"NoDividerNearTheTotal", With([](auto& c) { c.total = QStringLiteral("1e20"); }), 'o'},
+        BadInput{"OutputAtTheReference", With([](auto& c) {
+                   c.mode = DividerMode::Adjust;
+                   c.supply = QStringLiteral("1.25");
+                   c.output = QStringLiteral("1.25");
+                 }), 'o'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DividerPageTest, AnEmptyBoxIsNoQuestionAndAnEmptyTotalIsTheTools) {
@@ -475,6 +480,8 @@ struct Hostile {
   const char* name;
   QByteArray content;
   DividerChoices expected;
+  // What the output's note says, where a case cares.
+  QString outputNote = {};
 };
 
 void PrintTo(const Hostile& h, std::ostream* out) { *out << h.name; }
@@ -496,6 +503,9 @@ TEST_P(HostileDividerSettingsTest, NeverStopTheStartAndGiveUsableChoices) {
   const bool told = !divider->SupplyMessage->Note().isEmpty() || !divider->OutputMessage->Note().isEmpty() ||
                     !divider->TotalMessage->Note().isEmpty();
   EXPECT_NE(answered, told);
+  if (!GetParam().outputNote.isEmpty()) {
+    EXPECT_EQ(divider->OutputMessage->Note(), GetParam().outputNote);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -514,6 +524,14 @@ INSTANTIATE_TEST_SUITE_P(
                   c.supply = QStringLiteral("@Variant(x)");
                   c.total = QStringLiteral("ten");
                 })},
+        // Kept while the resistance page was in front, it is answered all the same.
+        Hostile{"OutputAtTheReference", "page=resistance\n[divider]\nmode=adjust\nsupply=1.25\noutput=1.25\n",
+                With([](auto& c) {
+                  c.mode = DividerMode::Adjust;
+                  c.supply = QStringLiteral("1.25");
+                  c.output = QStringLiteral("1.25");
+                }),
+                QStringLiteral("'1.25' is outside the regulator's range: above 1.25.")},
         Hostile{"Good", "page=divider\n[divider]\nmode=feedback\nsupply=0.6\noutput=1.8\ntotal=47k\nlegs=any\n"
                         "stock=E96\nrows=3\n",
                 With([](auto& c) {
