@@ -7,8 +7,12 @@
 #include <initializer_list>
 
 #include "calcprogram.h"
+#include "gmpmemory.h"
 
 int main(int argc, char* argv[]) {
+  // A value whose exact arithmetic does not fit in memory is that value's
+  // failure, not the end of the run.
+  seriove::RouteGmpMemory();
   // Into a file or a pipe, large blocks; on a terminal a line at a time, so
   // that a person sees each answer and each message as it comes. A million
   // failing values would otherwise cost a write each. RunCalc flushes both.

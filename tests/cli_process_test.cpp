@@ -1016,6 +1016,34 @@ TEST(SerioveCalc, ReportsALineTooLongForMemoryAndGoesOn) {
 #endif
 }
 
+TEST(SerioveCalcDivider, ReportsAVoltageTooLargeForExactArithmeticAndGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  // 10^-30000001 V is exact only as a rational of 100 million bits, whose
+  // arithmetic does not fit in the limit, though the line itself does (the
+  // resistance mode answers it there): that value fails, the others are
+  // answered, and nothing aborts.
+  const fs::path in = Tmp().Path() / "tiny.in", out = Tmp().Path() / "tiny.out", err = Tmp().Path() / "tiny.err";
+  WriteFile(in, "3.3\n0." + std::string(30000000, '0') + "1\n5\n");
+  const auto run = [&](const std::string& options) {
+    const std::string command = "ulimit -v 110000; exec env LC_ALL=C '" SERIOVE_CALC_PATH "' " + options + " < '" +
+                                in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(run("--divider 12"), 1);
+  EXPECT_EQ(ReadFile(out), "R1 = 5800  R2 = 2200  Vout = 3.3  Chyba abs(V-Vout) = 0\n"
+                           "R1 = 5600  R2 = 4000  Vout = 5  Chyba abs(V-Vout) = 0\n");
+  EXPECT_EQ(ReadFile(err), "seriove-calc: line 2: Out of memory.\n");
+  EXPECT_EQ(run("--tsv --divider 12"), 1);
+  EXPECT_NE(ReadFile(out).find("\t12\t1\t\t\t\t\t\tline 2: Out of memory.\n5\t12\t1\t5600\t"), std::string::npos);
+  EXPECT_EQ(run(""), 0);
+  EXPECT_EQ(ReadFile(err), "");
+  fs::remove(in);
+#endif
+}
+
 TEST(SerioveCalc, ReportsAFullDiskWithStatusOne) {
   const fs::path err = Tmp().Path() / "full.err";
   for (const std::string args : {"4700", "--tsv 1 2", "--help", "--version"}) {
