@@ -68,9 +68,12 @@ std::vector<float> TargetsFor(const std::vector<float>& values) {
 // A few questions around the stock's own values: totals of two of its
 // values and of its largest, voltages for every mode.
 void CheckDividers(const std::vector<float>& values, seriove::JoinChoice legs) {
-  const auto decimal = [](float x) { return *seriove::ReadDecimal(seriove::FormatShortest(x, '.'), '.'); };
-  const std::vector<seriove::Decimal> totals = {decimal(values.front() + values.back()), decimal(values[values.size() / 2] * 3),
-                                                *seriove::ReadDecimal("10000", '.')};
+  std::vector<seriove::Decimal> totals = {*seriove::ReadDecimal("10000", '.')};
+  // A sum or a multiple of large values may pass the largest single: no
+  // total then, as INF is no number to ask for.
+  for (const float total : {values.front() + values.back(), values[values.size() / 2] * 3}) {
+    if (std::isfinite(total)) totals.push_back(*seriove::ReadDecimal(seriove::FormatShortest(total, '.'), '.'));
+  }
   const struct {
     seriove::DividerMode mode;
     const char* supply;
