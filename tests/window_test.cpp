@@ -8,6 +8,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QRegularExpression>
+#include <QFile>
+#include <iostream>
 
 #include "window_fixture.h"
 
@@ -265,6 +268,45 @@ TEST_F(WindowTest, EditTakesTextsBeyondQtsDefaultLimitAndLongMessagesAreShortene
     EXPECT_LE(box.size.height(), box.screen.height());
     EXPECT_EQ(form->EditR->text().size(), length) << "the typed text itself stays whole";
   }
+}
+
+// What the process holds, in KiB: the growth of a box's undo history shows here.
+long ResidentKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QRegularExpression resident(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
+  return resident.match(QString::fromLatin1(status.readAll())).captured(1).toLong();
+}
+
+TEST_F(WindowTest, LongPastesLeaveTheEditHoldingBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory";
+#else
+  // Each cycle pastes the longest text the box takes, types a key and
+  // replaces it all by one: Qt's line edit keeps every character of each as
+  // an undo step, about 32 MB a cycle, for as long as the box lives.
+  form->EditR->setFocus(Qt::MouseFocusReason);
+  QGuiApplication::clipboard()->setText(QString(TEdit::MaxLength - 1, QLatin1Char('1')));
+  const auto cycle = [this] {
+    form->EditR->selectAll();
+    QTest::keyClick(form->EditR, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(form->EditR, Qt::Key_1);
+    form->EditR->selectAll();
+    QTest::keyClick(form->EditR, Qt::Key_4);
+    QCoreApplication::processEvents();
+  };
+  cycle();
+  const long first = ResidentKiB();
+  for (int k = 0; k < 8; ++k) cycle();
+  const long growth = ResidentKiB() - first;
+  EXPECT_EQ(form->EditR->text(), QStringLiteral("4"));
+  std::cerr << "growth over 8 more cycles: " << growth << " KiB\n";
+  EXPECT_LT(growth, 48 * 1024) << growth << " KiB";
+  // Typing is undone as before.
+  QTest::keyClick(form->EditR, Qt::Key_7);
+  QTest::keyClick(form->EditR, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->EditR->text(), QStringLiteral("4"));
+#endif
 }
 
 TEST_F(WindowTest, EnterInTheEditDoesNothingTabThenSpaceOrEnterPresses) {

@@ -6,7 +6,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
 
 #include "accessibility.h"
@@ -65,10 +67,51 @@ void TEdit::TextChanged(const QString& text) {
   // keeps the text, so a text that came that way is put back here, before
   // the next paint would lay it out.
   if (text.size() <= MaxLength) {
+    CountEdited(acceptedText, text);
     acceptedText = text;
     return;
   }
   setText(acceptedText);
+}
+
+void TEdit::CountEdited(const QString& before, const QString& after) {
+  // setText leaves no undo steps: nothing is kept from it.
+  if (!isUndoAvailable()) {
+    editedSinceForgotten = 0;
+    return;
+  }
+  // The characters between the common start and the common end were
+  // removed and inserted. A long text replaced counts whole: a paste over a
+  // selection of the same characters keeps them all though it looks alike.
+  const qsizetype longer = std::max(before.size(), after.size());
+  qsizetype start = 0;
+  while (start < before.size() && start < after.size() && before[start] == after[start]) ++start;
+  qsizetype end = 0;
+  while (end < before.size() - start && end < after.size() - start &&
+         before[before.size() - 1 - end] == after[after.size() - 1 - end])
+    ++end;
+  editedSinceForgotten += (before.size() - start - end) + (after.size() - start - end);
+  if (longer < UndoableCharacters && editedSinceForgotten < UndoableCharacters) return;
+  editedSinceForgotten = 0;
+  // After the edit is done: Qt is still inside it here.
+  if (!forgetting) {
+    forgetting = true;
+    QTimer::singleShot(0, this, &TEdit::ForgetUndo);
+  }
+}
+
+void TEdit::ForgetUndo() {
+  forgetting = false;
+  if (!isUndoAvailable()) return;
+  // setText clears the undo steps; the same text changes nothing else that
+  // is seen, once the caret and the selection are put back.
+  const int cursor = cursorPosition();
+  const int start = selectionStart();
+  const auto length = static_cast<int>(selectedText().size());
+  setText(text());
+  if (length == 0) setCursorPosition(cursor);
+  else if (cursor == start) setSelection(start + length, -length);
+  else setSelection(start, length);
 }
 
 void TEdit::Rejected() {

@@ -25,6 +25,11 @@ class TEdit : public QLineEdit {
   // in time that grows faster than the length; at this length a change or a
   // paint still takes well under a second.
   static constexpr int MaxLength = 1 << 20;
+  // Qt's line edit keeps every character an edit inserts or removes as an
+  // undo step, some 16 bytes each, for as long as the box lives: an edit of
+  // a text longer than this, or this many characters edited since, makes
+  // the edits so far final, so that a long paste costs its memory once.
+  static constexpr int UndoableCharacters = 1 << 16;
 
   explicit TEdit(QWidget* parent = nullptr);
 
@@ -47,8 +52,12 @@ class TEdit : public QLineEdit {
  private:
   void TextChanged(const QString& text);
   void Rejected();
+  void CountEdited(const QString& before, const QString& after);
+  void ForgetUndo();
 
   QString acceptedText;
+  qsizetype editedSinceForgotten = 0;
+  bool forgetting = false;
 };
 
 }  // namespace seriove
