@@ -8,6 +8,7 @@
 #include "decimal.h"
 #include "dividersearch.h"
 #include "rankorder.h"
+#include "shown.h"
 
 namespace seriove {
 
@@ -37,6 +38,8 @@ struct AnswerSettings {
   JoinChoice joins = JoinChoice::Series;
   // Shared, not held: settings are copied often and the request never changes.
   std::shared_ptr<const DividerRequest> divider = nullptr;
+  // The tool's echoes hold back format characters; a window's show them.
+  ShownFormats formats = ShownFormats::Pass;
 };
 
 }  // namespace seriove

@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <cstring>
+#include <utility>
 
 namespace seriove {
 
@@ -31,9 +32,32 @@ std::size_t Utf8Length(std::string_view text) {
   return 0;
 }
 
+// The code point of a well-formed UTF-8 character of `length` bytes.
+char32_t CodePoint(std::string_view text, std::size_t length) {
+  const auto byte = [&text](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[k])); };
+  char32_t c = byte(0) & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
+  for (std::size_t k = 1; k < length; ++k) c = c << 6 | (byte(k) & 0x3Fu);
+  return c;
+}
+
+// Unicode's general category Cf.
+bool IsFormatCharacter(char32_t c) {
+  static constexpr std::pair<char32_t, char32_t> Formats[] = {
+      {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
+      {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+      {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+      {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F}};
+  for (const auto& [first, last] : Formats) {
+    if (c < first) return false;
+    if (c <= last) return true;
+  }
+  return false;
+}
+
 // Calls write(piece) for the pieces of the shown text in order.
 template <class Write>
-void Show(std::string_view text, bool tabsAsSpaces, ShownCharset charset, Write write) {
+void Show(std::string_view text, bool tabsAsSpaces, ShownCharset charset, ShownFormats formats, Write write) {
   std::size_t runStart = 0;
   std::size_t i = 0;
   const auto replace = [&](std::size_t length, std::string_view by) {
@@ -59,6 +83,8 @@ void Show(std::string_view text, bool tabsAsSpaces, ShownCharset charset, Write 
       // U+0080 to U+009F are C2 80 to C2 9F: one character, one '?'.
       if (length == 0) replace(1, "?");
       else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) replace(2, "?");
+      else if (formats == ShownFormats::HoldBack && IsFormatCharacter(CodePoint(text.substr(i), length)))
+        replace(length, "?");
       else i += length;
     }
   }
@@ -83,20 +109,21 @@ ShownCharset TerminalCharset() {
   return charset;
 }
 
-void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces, ShownCharset charset) {
-  Show(text, tabsAsSpaces, charset, [stream](std::string_view piece) {
+void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces, ShownCharset charset,
+                ShownFormats formats) {
+  Show(text, tabsAsSpaces, charset, formats, [stream](std::string_view piece) {
     if (!piece.empty()) std::fwrite(piece.data(), 1, piece.size(), stream);
   });
 }
 
-void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces) {
-  WriteShown(stream, text, tabsAsSpaces, TerminalCharset());
+void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces, ShownFormats formats) {
+  WriteShown(stream, text, tabsAsSpaces, TerminalCharset(), formats);
 }
 
-std::string ShownText(std::string_view text, bool tabsAsSpaces, ShownCharset charset) {
+std::string ShownText(std::string_view text, bool tabsAsSpaces, ShownCharset charset, ShownFormats formats) {
   std::string shown;
   shown.reserve(text.size());
-  Show(text, tabsAsSpaces, charset, [&shown](std::string_view piece) { shown.append(piece); });
+  Show(text, tabsAsSpaces, charset, formats, [&shown](std::string_view piece) { shown.append(piece); });
   return shown;
 }
 

@@ -42,11 +42,11 @@ void WritePlace(std::FILE* stream, ValuePlace place) {
 // The error box's text of a message given in pieces, written without
 // joining them: a long line's message is as long as the line.
 void WriteMessage(std::FILE* stream, ValuePlace place, std::initializer_list<std::string_view> message,
-                  bool tabsAsSpaces) {
+                  bool tabsAsSpaces, ShownFormats formats) {
   WritePlace(stream, place);
   std::string_view last;
   for (const std::string_view piece : message) {
-    WriteShown(stream, piece, tabsAsSpaces);
+    WriteShown(stream, piece, tabsAsSpaces, formats);
     if (!piece.empty()) last = piece;
   }
   if (ErrorBoxNeedsFullStop(last)) std::fputc('.', stream);
@@ -130,8 +130,8 @@ void AddPercent(Line& line, float target, float error) {
 
 // A row; the value's text at its start is written on its own, uncopied.
 template <class AddNumber>
-void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, std::size_t rank, float target,
-              const Candidate& c, AddNumber addNumber) {
+void WriteRow(std::FILE* stream, std::string_view text, ShownFormats formats, std::string_view unit,
+              std::size_t rank, float target, const Candidate& c, AddNumber addNumber) {
   Line line;
   line.Add('\t');
   line.Add(unit);
@@ -150,7 +150,7 @@ void WriteRow(std::FILE* stream, std::string_view text, std::string_view unit, s
   line.Add('\n');
   const std::size_t length = text.size() + line.Size();
   BeginLine(stream, length);
-  WriteShown(stream, text, true);
+  WriteShown(stream, text, true, formats);
   line.WriteTo(stream);
   EndLine(stream, length);
 }
@@ -250,7 +250,7 @@ bool ValueAnswerer::Answer(std::string_view text, ValuePlace place) {
   const bool rows = settings_.form == OutputForm::Tsv;
   const auto write = [&](auto addNumber) {
     for (std::size_t k = 0; k < ranked_.size(); ++k) {
-      if (rows) WriteRow(out_, text, unit, k + 1, reading.target, ranked_[k], addNumber);
+      if (rows) WriteRow(out_, text, settings_.formats, unit, k + 1, reading.target, ranked_[k], addNumber);
       else WriteCaptions(out_, ranked_[k], addNumber);
     }
   };
@@ -279,7 +279,7 @@ bool ValueAnswerer::AnswerDivider(std::string_view text, ValuePlace place) {
   try {
     const DecimalReading wanted = ReadVoltage(text, settings_.separator);
     if (!wanted.value) {
-      Fail(text, place, {wanted.message});
+      Fail(text, place, {"'", text, wanted.tail});
       return false;
     }
     if (!dividerSearch_) {
@@ -363,9 +363,9 @@ void ValueAnswerer::WriteDividers(std::string_view text) {
     const std::size_t length = echoes + line.Size();
     BeginLine(out_, length);
     if (rows) {
-      WriteShown(out_, text, true);
+      WriteShown(out_, text, true, settings_.formats);
       Write(out_, "\t");
-      WriteShown(out_, settings_.divider->voltageText, true);
+      WriteShown(out_, settings_.divider->voltageText, true, settings_.formats);
     }
     line.WriteTo(out_);
     EndLine(out_, length);
@@ -382,26 +382,26 @@ void ValueAnswerer::Fail(std::string_view text, ValuePlace place, std::initializ
   const std::size_t messageLength = MessageLength(message) + FailureLineRoom;
   BeginLine(errors_, messageLength);
   Write(errors_, "seriove-calc: ");
-  WriteMessage(errors_, place, message, false);
+  WriteMessage(errors_, place, message, false, settings_.formats);
   std::fputc('\n', errors_);
   EndLine(errors_, messageLength);
   if (settings_.form != OutputForm::Tsv) return;
   const std::size_t rowLength =
       text.size() + messageLength + (settings_.divider ? settings_.divider->voltageText.size() : 0);
   BeginLine(out_, rowLength);
-  WriteShown(out_, text, true);
+  WriteShown(out_, text, true, settings_.formats);
   Write(out_, "\t");
   if (settings_.divider) {
-    WriteShown(out_, settings_.divider->voltageText, true);
+    WriteShown(out_, settings_.divider->voltageText, true, settings_.formats);
     Write(out_, "\t1\t\t\t\t\t\t");
-    WriteMessage(out_, place, message, true);
+    WriteMessage(out_, place, message, true, settings_.formats);
     Write(out_, "\n");
     EndLine(out_, rowLength);
     return;
   }
   Write(out_, UnitName(unitIndex.value_or(settings_.unitIndex)));
   Write(out_, "\t1\t\t\t\t");
-  WriteMessage(out_, place, message, true);
+  WriteMessage(out_, place, message, true, settings_.formats);
   Write(out_, "\t\t\n");
   EndLine(out_, rowLength);
 }

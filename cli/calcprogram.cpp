@@ -43,7 +43,7 @@ void Complain(std::FILE* errors, std::string_view message) {
   const std::size_t length = prefix.size() + message.size() + 1;  // shown text is never longer
   BeginLine(errors, length);
   std::fwrite(prefix.data(), 1, prefix.size(), errors);
-  WriteShown(errors, message, false);
+  WriteShown(errors, message, false, ShownFormats::HoldBack);
   std::fputc('\n', errors);
   EndLine(errors, length);
 }
@@ -204,11 +204,11 @@ std::optional<std::string> ReadDividerRequest(const CommandLine& commandLine, An
   request.mode = *commandLine.dividerMode;
   request.voltageText = commandLine.dividerVoltage;
   DecimalReading voltage = ReadVoltage(commandLine.dividerVoltage, settings.separator);
-  if (!voltage.value) return "option '" + std::string(ModeOption(request.mode)) + "': " + voltage.message;
+  if (!voltage.value) return "option '" + std::string(ModeOption(request.mode)) + "': " + voltage.Message(commandLine.dividerVoltage);
   request.voltage = std::move(*voltage.value);
   if (commandLine.dividerTotal) {
     DecimalReading total = ReadTotal(*commandLine.dividerTotal, settings.separator);
-    if (!total.value) return "option '--total': " + total.message;
+    if (!total.value) return "option '--total': " + total.Message(*commandLine.dividerTotal);
     request.total = std::move(*total.value);
     request.totalText = *commandLine.dividerTotal;
   }
@@ -234,7 +234,7 @@ int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std:
         break;
     }
     AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top,
-                            commandLine.joins, nullptr};
+                            commandLine.joins, nullptr, ShownFormats::HoldBack};
     if (commandLine.dividerMode) {
       if (const auto complaint = ReadDividerRequest(commandLine, settings)) {
         UsageError(errors, *complaint);

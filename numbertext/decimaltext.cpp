@@ -6,45 +6,60 @@
 
 namespace seriove {
 
+namespace {
+
+// An exponent counts up to here, however many digits follow: every text
+// this far out is out of any range, and the sums below stay far inside 64
+// bits.
+constexpr std::int64_t ExponentCap = 1'000'000'000'000'000;
+
+}  // namespace
+
 std::optional<Decimal> ReadDecimal(std::string_view text, char separator) {
-  // The number reader says which texts are numbers; this only reads the
-  // digits of one it took, by the same syntax.
-  if (!ReadNumberText(text, separator)) return std::nullopt;
+  // The number reader's syntax, character for character, without its
+  // extended range: every digit counts, however many, and so does every
+  // digit of the exponent. A NUL ends the text, as for the reader.
   const std::size_t end = std::min(text.find('\0'), text.size());
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   std::size_t i = 0;
   while (i < end && text[i] == ' ') ++i;
   Decimal value;
   if (i < end && (text[i] == '+' || text[i] == '-')) value.negative = text[i++] == '-';
+  bool tookMantissa = false;
   std::int64_t fractionDigits = 0;
-  bool inFraction = false;
-  for (; i < end; ++i) {
-    const char c = text[i];
-    if (c == separator && !inFraction) {
-      inFraction = true;
-      continue;
+  const auto takeDigits = [&](bool fraction) {
+    for (; i < end && isDigit(text[i]); ++i) {
+      tookMantissa = true;
+      if (fraction) ++fractionDigits;
+      // Leading zeros say nothing; trailing ones go into the exponent below.
+      if (text[i] != '0' || !value.digits.empty()) value.digits += text[i];
     }
-    if (!isDigit(c)) break;
-    if (inFraction) ++fractionDigits;
-    if (c != '0' || !value.digits.empty()) value.digits += c;
+  };
+  takeDigits(false);
+  if (i < end && text[i] == separator) {
+    tookMantissa = true;
+    ++i;
+    takeDigits(true);
   }
+  if (!tookMantissa) return std::nullopt;
   std::int64_t exponent = 0;
   if (i < end && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
     bool negative = false;
     if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // As the reader: digits are taken while the exponent is below 500.
-    while (i < end && isDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
+    for (; i < end && isDigit(text[i]); ++i) {
+      exponent = std::min(exponent * 10 + (text[i] - '0'), ExponentCap);
+    }
     if (negative) exponent = -exponent;
   }
+  while (i < end && text[i] == ' ') ++i;
+  if (i != end) return std::nullopt;
   value.exponent = exponent - fractionDigits;
-  // Leading zeros of the fraction were dropped above; trailing zeros go
-  // into the exponent, so that equal values have equal digits.
-  while (!value.digits.empty() && value.digits.back() == '0') {
-    value.digits.pop_back();
-    ++value.exponent;
-  }
-  if (value.digits.empty()) value.exponent = 0;
+  // Equal values get equal digits.
+  const std::size_t kept = value.digits.find_last_not_of('0');
+  if (kept == std::string::npos) return Decimal{value.negative, {}, 0};
+  value.exponent += static_cast<std::int64_t>(value.digits.size() - kept - 1);
+  value.digits.resize(kept + 1);
   return value;
 }
 

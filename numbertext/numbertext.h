@@ -23,9 +23,11 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // The same reader without the exception: nothing where ParseNumberText throws.
 [[nodiscard]] std::optional<long double> ReadNumberText(std::string_view text, char separator) noexcept;
 
-// The exact value of a text the reader takes, from its digits and its
-// exponent, not from the reader's rounded steps; nothing for a text it
-// refuses (an overflow of the extended range included).
+// The exact value of a text in the reader's syntax, from its digits and its
+// exponent, not from the reader's rounded steps: every text the reader
+// takes, and those it refuses only for its range (thousands of digits, an
+// exponent of five digits or more), which are numbers all the same. Nothing
+// for a text that is not a number. An exponent beyond 10^15 counts as 10^15.
 [[nodiscard]] std::optional<Decimal> ReadDecimal(std::string_view text, char separator);
 
 // "'<text>' is not a valid floating point value": a quote, the text, this.

@@ -54,6 +54,31 @@ TEST(ShownText, WritesEveryControlOfTheCharsetAsAQuestionMark) {
   }
 }
 
+TEST(ShownText, HoldsBackFormatCharactersInUtf8WhenAsked) {
+  const struct {
+    std::string text;
+    std::string heldBack;
+  } cases[] = {
+      {"\xE2\x80\xAE" "3.3", "?3.3"},                  // U+202E, which reverses the rest of the line
+      {"3\xE2\x80\x8B" ".3", "3?.3"},                  // U+200B, a space of no width
+      {"\xEF\xBB\xBF" "5\xEF\xBB\xBF", "?5?"},          // byte order marks
+      {"\xC2\xAD\xD8\x80\xE2\x81\xA6\xF3\xA0\x80\x81\xF3\xA0\x81\xBF", "?????"},  // U+00AD, U+0600, U+2066, U+E0001, U+E007F
+      {"\xF0\x93\x90\xBF", "?"},                        // U+1343F
+      // Their neighbours are no format characters.
+      {"\xC2\xAC\xC2\xAE\xE2\x80\x8A\xE2\x80\xB0\xE2\x81\xA5\xEF\xBB\xBE\xF3\xA0\x82\x80",
+       "\xC2\xAC\xC2\xAE\xE2\x80\x8A\xE2\x80\xB0\xE2\x81\xA5\xEF\xBB\xBE\xF3\xA0\x82\x80"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShownText(c.text, false, ShownCharset::Utf8, ShownFormats::HoldBack), c.heldBack)
+        << testing::PrintToString(c.text);
+    // A window shows them, and a single-byte charset knows nothing of them.
+    EXPECT_EQ(ShownText(c.text, false, ShownCharset::Utf8), c.text);
+    EXPECT_EQ(ShownText(c.text, false, ShownCharset::SingleByte, ShownFormats::HoldBack),
+              ShownText(c.text, false, ShownCharset::SingleByte));
+  }
+}
+
 TEST(ShownText, WritesTabsAsSpacesInRows) {
   EXPECT_EQ(ShownText("a\tb\x9B\t", true, ShownCharset::SingleByte), "a b? ");
   EXPECT_EQ(ShownText("a\tb\xC2\x9B\t", true, ShownCharset::Utf8), "a b? ");

@@ -912,6 +912,11 @@ TEST(SerioveCalc, KeepsTheC1ControlsOfEachCharsetFromTheTerminal) {
       {"C.UTF-8", "\xC2\x9D" "2;T\xC2\x9C", "?2;T?"},
       {"C.UTF-8", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
       {"C.UTF-8", "\xC0\x9B\xFF", "???"},
+      // Format characters: U+202E reverses the rest of the terminal line,
+      // U+200B and a byte order mark are invisible.
+      {"C.UTF-8", "\xE2\x80\xAE" "3.3", "?3.3"},
+      {"C.UTF-8", "3\xE2\x80\x8B" ".3\xEF\xBB\xBF", "3?.3?"},
+      {"C", "\xE2\x80\xAE" "3.3", "\xE2?\xAE" "3.3"},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> env = {"LC_ALL=" + c.locale};
@@ -1020,27 +1025,34 @@ TEST(SerioveCalcDivider, ReportsAVoltageTooLargeForExactArithmeticAndGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #else
-  // 10^-30000001 V is exact only as a rational of 100 million bits, whose
-  // arithmetic does not fit in the limit, though the line itself does (the
-  // resistance mode answers it there): that value fails, the others are
-  // answered, and nothing aborts.
-  const fs::path in = Tmp().Path() / "tiny.in", out = Tmp().Path() / "tiny.out", err = Tmp().Path() / "tiny.err";
-  WriteFile(in, "3.3\n0." + std::string(30000000, '0') + "1\n5\n");
+  // A voltage of 30 million digits is exact only as rationals of 100
+  // million bits, whose arithmetic does not fit in the limit, though the
+  // line itself does (the resistance mode reads and refuses it there): that
+  // value fails, the others are answered, and nothing aborts.
+  const fs::path in = Tmp().Path() / "digits.in", out = Tmp().Path() / "digits.out", err = Tmp().Path() / "digits.err";
   const auto run = [&](const std::string& options) {
     const std::string command = "ulimit -v 110000; exec env LC_ALL=C '" SERIOVE_CALC_PATH "' " + options + " < '" +
                                 in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
+  const std::string answers = "R1 = 5800  R2 = 2200  Vout = 3.3  Chyba abs(V-Vout) = 0\n"
+                              "R1 = 5600  R2 = 4000  Vout = 5  Chyba abs(V-Vout) = 0\n";
+  WriteFile(in, "3.3\n3." + std::string(30000000, '3') + "\n5\n");
   EXPECT_EQ(run("--divider 12"), 1);
-  EXPECT_EQ(ReadFile(out), "R1 = 5800  R2 = 2200  Vout = 3.3  Chyba abs(V-Vout) = 0\n"
-                           "R1 = 5600  R2 = 4000  Vout = 5  Chyba abs(V-Vout) = 0\n");
+  EXPECT_EQ(ReadFile(out), answers);
   EXPECT_EQ(ReadFile(err), "seriove-calc: line 2: Out of memory.\n");
   EXPECT_EQ(run("--tsv --divider 12"), 1);
   EXPECT_NE(ReadFile(out).find("\t12\t1\t\t\t\t\t\tline 2: Out of memory.\n5\t12\t1\t5600\t"), std::string::npos);
-  EXPECT_EQ(run(""), 0);
-  EXPECT_EQ(ReadFile(err), "");
+  EXPECT_EQ(run(""), 1);
+  EXPECT_EQ(ReadFile(err).find("Out of memory"), std::string::npos);
+  // 10^-30000001 V, below the smallest voltage, is refused before any of it.
+  WriteFile(in, "3.3\n0." + std::string(30000000, '0') + "1\n5\n");
+  EXPECT_EQ(run("--divider 12"), 1);
+  EXPECT_EQ(ReadFile(out), answers);
+  EXPECT_TRUE(ReadFile(err).ends_with("1' is out of range: a voltage is at least 1E-4999 and at most 3.4028235E38.\n"));
   fs::remove(in);
+  fs::remove(err);
 #endif
 }
 

@@ -277,7 +277,7 @@ void DividerPage::AnswerFor(QString& supplyMessage, QString& outputMessage, QStr
       request->voltage = std::move(*voltage.value);
       request->voltageText = supply.toStdString();
     } else {
-      supplyMessage = Sentence(voltage.message);
+      supplyMessage = Sentence(voltage.Message(Bytes(supply)));
       asked = false;
     }
   }
@@ -288,7 +288,7 @@ void DividerPage::AnswerFor(QString& supplyMessage, QString& outputMessage, QStr
       request->total = std::move(*reading.value);
       request->totalText = total.toStdString();
     } else {
-      totalMessage = Sentence(reading.message);
+      totalMessage = Sentence(reading.Message(Bytes(total)));
       asked = false;
     }
   }
