@@ -869,8 +869,13 @@ TEST(SerioveCalcStock, RefusesAStockFromTheInputTheValuesComeFrom) {
     EXPECT_EQ(got.errors, message) << stock;
   }
   // Through a pipe as well, where reading it twice would lose the values.
+  // The values are in the pipe, and its writing end closed, before the
+  // program starts: it refuses without reading and exits at once, and a
+  // write after that would end this test by SIGPIPE.
   int pipeFds[2];
   ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  ASSERT_EQ(::write(pipeFds[1], "4700\n", 5), 5);
+  ::close(pipeFds[1]);
   const fs::path out = Tmp().Path() / "pipe.out", err = Tmp().Path() / "pipe.err";
   const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -879,8 +884,6 @@ TEST(SerioveCalcStock, RefusesAStockFromTheInputTheValuesComeFrom) {
   ::close(outFd);
   ::close(errFd);
   ASSERT_GT(pid, 0);
-  ASSERT_EQ(::write(pipeFds[1], "4700\n", 5), 5);
-  ::close(pipeFds[1]);
   EXPECT_EQ(Finish(pid).status, 2);
   EXPECT_EQ(ReadFile(out), "");
   EXPECT_EQ(ReadFile(err), message);
