@@ -3,6 +3,8 @@
 // exact rationals, the examples users ask for, and its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ void PrintTo(const Candidate& c, std::ostream* out) {
 namespace {
 
 using testing::BruteForceDividers;
+using testing::Exact;
 
 Decimal D(const std::string& text) { return *ReadDecimal(text, '.'); }
 
@@ -153,10 +156,7 @@ struct Query {
   int n;
 };
 
-class AgainstBruteForce : public ::testing::TestWithParam<Query> {};
-
-TEST_P(AgainstBruteForce, EveryRankMatches) {
-  const Query& q = GetParam();
+void ExpectEveryRankMatches(const Query& q) {
   DividerSearch search(q.values, q.legs);
   std::vector<Divider> out;
   ASSERT_EQ(search.Best({q.mode, D(q.supply), D(q.wanted), D(q.total)}, q.n, out), DividerStatus::Answered);
@@ -172,6 +172,10 @@ TEST_P(AgainstBruteForce, EveryRankMatches) {
     EXPECT_EQ(out[k].percent, expected[k].percent);
   }
 }
+
+class AgainstBruteForce : public ::testing::TestWithParam<Query> {};
+
+TEST_P(AgainstBruteForce, EveryRankMatches) { ExpectEveryRankMatches(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Dividers, AgainstBruteForce,
@@ -196,6 +200,168 @@ INSTANTIATE_TEST_SUITE_P(
         Query{"E6AnyFeedback", std::vector<float>{1, 1.5f, 2.2f, 3.3f, 4.7f, 6.8f, 10, 15, 22, 33, 47, 68},
               JoinChoice::Any, DividerMode::Feedback, "1.2", "3.3", "50", 150}),
     [](const ::testing::TestParamInfo<Query>& info) { return std::string(info.param.name); });
+
+// The legs whose total lies a single's step inside or outside R / sqrt(10)
+// and R * sqrt(10), with a tiny leg beside each: the bounds are strict and
+// exact, and the legs the index lets through reach both of them.
+TEST(DividerSearch, TakesTotalsJustInsideTheDecadeAndNoneJustOutside) {
+  const double high = 1000 * std::sqrt(10.0), low = 1000 / std::sqrt(10.0);
+  float belowHigh = static_cast<float>(high);
+  if (belowHigh >= high) belowHigh = std::nextafter(belowHigh, 0.0f);
+  float aboveLow = static_cast<float>(low);
+  if (aboveLow <= low) aboveLow = std::nextafter(aboveLow, 1e9f);
+  // The doubles' square roots are near enough: the bounds lie between.
+  ASSERT_LT(Exact(belowHigh) * Exact(belowHigh), 10 * mpq_class(1000 * 1000));
+  ASSERT_GT(Exact(std::nextafter(belowHigh, 1e9f)) * Exact(std::nextafter(belowHigh, 1e9f)), 10 * mpq_class(1000 * 1000));
+  ASSERT_GT(10 * Exact(aboveLow) * Exact(aboveLow), mpq_class(1000 * 1000));
+  ASSERT_LT(10 * Exact(std::nextafter(aboveLow, 0.0f)) * Exact(std::nextafter(aboveLow, 0.0f)), mpq_class(1000 * 1000));
+  const std::vector<float> values = {1e-30f,
+                                     1e-4f,
+                                     std::nextafter(aboveLow, 0.0f),
+                                     aboveLow,
+                                     belowHigh,
+                                     std::nextafter(belowHigh, 1e9f)};
+  for (const DividerMode mode : {DividerMode::Divider, DividerMode::Feedback, DividerMode::Adjust}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const char* wanted = mode == DividerMode::Divider ? "0.5" : "2";
+    ExpectEveryRankMatches({"", values, JoinChoice::Single, mode, "1", wanted, "1000", 36});
+    ExpectEveryRankMatches({"", values, JoinChoice::Any, mode, "1", wanted, "1000", 400});
+  }
+  // Both kinds of leg next to the upper bound are there: the one just
+  // inside with the tiny leg, the one just outside never.
+  DividerSearch search(values, JoinChoice::Single);
+  std::vector<Divider> out;
+  ASSERT_EQ(search.Best({DividerMode::Divider, D("1"), D("0.9"), D("1000")}, 36, out), DividerStatus::Answered);
+  const auto has = [&out](float top, float bottom) {
+    return std::any_of(out.begin(), out.end(), [&](const Divider& d) { return d.top.a == top && d.bottom.a == bottom; });
+  };
+  EXPECT_TRUE(has(1e-30f, belowHigh));
+  EXPECT_FALSE(has(1e-30f, std::nextafter(belowHigh, 1e9f)));
+  EXPECT_TRUE(has(1e-30f, aboveLow));
+  EXPECT_FALSE(has(1e-30f, std::nextafter(aboveLow, 0.0f)));
+}
+
+// Totals a relative 10^-12 inside R * sqrt(10) and R / sqrt(10): too near
+// the bound for a careless tolerance, far enough that the extended format
+// decides them without exact arithmetic.
+TEST(DividerSearch, TakesTotalsAHairInsideTheDecadeWithoutExactArithmetic) {
+  const struct {
+    const char* total;  // 3162 / sqrt(10) a hair up, 316 * sqrt(10) a hair down
+    float top, bottom;  // a total of 3162 or 316
+  } cases[] = {{"999.9121961462414569741954", 3000, 162}, {"999.2797406122085891710372", 300, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total);
+    const mpq_class R = Q(c.total), S = Exact(c.top) + Exact(c.bottom);
+    const mpq_class hair(1, 100000000000);  // 10^-11
+    ASSERT_TRUE((S * S < 10 * R * R && S * S * (1 + hair) > 10 * R * R) ||
+                (10 * S * S > R * R && 10 * S * S < R * R * (1 + hair)));
+    const std::vector<float> values = {std::nextafter(c.bottom, 0.0f), c.bottom, std::nextafter(c.bottom, 1e9f), c.top};
+    for (const DividerMode mode : {DividerMode::Divider, DividerMode::Feedback, DividerMode::Adjust}) {
+      const char* wanted = mode == DividerMode::Divider ? "0.05" : "20";
+      ExpectEveryRankMatches({"", values, JoinChoice::Single, mode, "1", wanted, c.total, 16});
+    }
+    DividerSearch search(values, JoinChoice::Single);
+    std::vector<Divider> out;
+    ASSERT_EQ(search.Best({DividerMode::Divider, D("1"), D("0.05"), D(c.total)}, 16, out), DividerStatus::Answered);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(),
+                            [&](const Divider& d) { return d.top.a == c.top && d.bottom.a == c.bottom; }));
+  }
+}
+
+// Two pairs that share a leg, miss by the same and whose totals are equally
+// near R (2 and 8 around 4): the clauses after the nearness decide.
+TEST(DividerSearch, OrdersEqualMissesOfPairsSharingALegWithTotalsEquallyNearR) {
+  const std::vector<float> values = {1, 7};
+  // Feedback: 1 + 7 / 1 and 1 + 1 / 1 miss 5 by 3; adjust: 1 + 7 / 1 and
+  // 1 + 1 / 1 again, with the shared leg on top.
+  ExpectEveryRankMatches({"", values, JoinChoice::Single, DividerMode::Feedback, "1", "5", "4", 9});
+  ExpectEveryRankMatches({"", values, JoinChoice::Single, DividerMode::Adjust, "1", "5", "4", 9});
+  ExpectEveryRankMatches({"", values, JoinChoice::Any, DividerMode::Feedback, "1", "5", "4", 200});
+  DividerSearch search(values, JoinChoice::Single);
+  std::vector<Divider> out;
+  ASSERT_EQ(search.Best({DividerMode::Feedback, D("1"), D("5"), D("4")}, 2, out), DividerStatus::Answered);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].error, 3.0f);
+  EXPECT_EQ(out[1].error, 3.0f);
+  // R1's tie order: the lower value first.
+  EXPECT_EQ(std::pair(out[0].top.a, out[0].bottom.a), std::pair(1.0f, 1.0f));
+  EXPECT_EQ(std::pair(out[1].top.a, out[1].bottom.a), std::pair(7.0f, 1.0f));
+}
+
+// The exact value of a rational whose denominator has no prime but 2 and 5,
+// as a decimal text.
+std::string DecimalText(mpq_class q) {
+  int places = 0;
+  while (q.get_den() != 1) {
+    q *= 10;
+    ++places;
+  }
+  return q.get_num().get_str() + "e-" + std::to_string(places);
+}
+
+bool IsDecimal(const mpq_class& q) {
+  mpz_class den = q.get_den();
+  for (const unsigned long p : {2ul, 5ul}) {
+    while (mpz_divisible_ui_p(den.get_mpz_t(), p)) den /= p;
+  }
+  return den == 1;
+}
+
+// Every ratio a pair makes exactly, and every midpoint of two, as the
+// ratio asked for: exact hits and exact ties across it, which the fast
+// comparison must leave to exact arithmetic. Legs of 2^a 5^b ohms make
+// ratios that decimals write.
+TEST(DividerSearch, DecidesExactHitsAndExactTiesAsTheBruteForce) {
+  const std::vector<float> values = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 13, 16, 20, 25};
+  for (const DividerMode mode : {DividerMode::Divider, DividerMode::Feedback, DividerMode::Adjust}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    std::vector<mpq_class> ratios;
+    for (const float t : values) {
+      for (const float b : values) {
+        const mpq_class T = Exact(t), B = Exact(b);
+        ratios.push_back(mode == DividerMode::Divider ? mpq_class(B / (T + B))
+                         : mode == DividerMode::Feedback ? mpq_class(T / B)
+                                                          : mpq_class(B / T));
+      }
+    }
+    std::vector<mpq_class> asked;
+    for (std::size_t i = 0; i < ratios.size(); ++i) {
+      for (std::size_t j = i; j < ratios.size(); ++j) {
+        const mpq_class u = (ratios[i] + ratios[j]) / 2;
+        if (IsDecimal(u)) asked.push_back(u);
+      }
+    }
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    ASSERT_GT(asked.size(), 100u);
+    int ties = 0;
+    for (std::size_t k = 0; k < asked.size(); k += asked.size() / 100) {
+      // A supply of 1 V: the divider's output is u, a regulator's 1 + u.
+      const mpq_class wanted = mode == DividerMode::Divider ? asked[k] : mpq_class(asked[k] + 1);
+      if (mode == DividerMode::Divider && wanted >= 1) continue;
+      const std::string text = DecimalText(wanted);
+      SCOPED_TRACE(text);
+      ExpectEveryRankMatches({"", values, JoinChoice::Single, mode, "1", text.c_str(), "20", 12});
+      const auto best = BruteForceDividers(values, JoinChoice::Single, mode, 1, wanted, 20, 2);
+      if (best.size() == 2 && best[0].error == best[1].error) ++ties;
+    }
+    EXPECT_GT(ties, 10) << "the voltages asked for should tie often";
+  }
+}
+
+// Outputs and misses below the normal singles: a supply of 10^-40 V.
+TEST(DividerSearch, GivesSubnormalVoltagesAndErrorsAsTheBruteForce) {
+  for (const DividerMode mode : {DividerMode::Divider, DividerMode::Feedback, DividerMode::Adjust}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const char* wanted = mode == DividerMode::Divider ? "3.3e-41" : "5e-40";
+    ExpectEveryRankMatches({"", *SeriesValues("E12"), JoinChoice::Single, mode, "1e-40", wanted, "10000", 30});
+  }
+  DividerSearch search(*SeriesValues("E12"), JoinChoice::Single);
+  std::vector<Divider> out;
+  ASSERT_EQ(search.Best({DividerMode::Divider, D("1e-40"), D("3.3e-41"), D("10000")}, 1, out),
+            DividerStatus::Answered);
+  EXPECT_EQ(std::fpclassify(out[0].vout), FP_SUBNORMAL);
+}
 
 }  // namespace
 }  // namespace seriove
