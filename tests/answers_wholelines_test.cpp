@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "builtmodel.h"
 #include "valueanswerer.h"
+#include "wholelines.h"
 
 namespace seriove {
 namespace {
@@ -128,6 +130,78 @@ TEST(WholeLines, KeepsEveryLineOfBothStreamsWholeInOneFile) {
                                 std::to_string(s.top) + ", buffer " + std::to_string(bufferSize);
       EXPECT_TRUE(got.out == expected.out) << where;
       EXPECT_TRUE(got.errors == expected.errors) << where;
+    }
+  }
+}
+
+// Each write a stream makes, as the file gets it.
+class Writes {
+ public:
+  explicit Writes(std::size_t bufferSize) : buffer_(bufferSize) {
+    const cookie_io_functions_t functions{nullptr, &Writes::Record, nullptr, nullptr};
+    stream_ = ::fopencookie(this, "w", functions);
+    std::setvbuf(stream_, buffer_.data(), _IOFBF, buffer_.size());
+  }
+  ~Writes() { Close(); }
+  Writes(const Writes&) = delete;
+  Writes& operator=(const Writes&) = delete;
+  [[nodiscard]] std::FILE* Stream() const { return stream_; }
+  // Where a write ended inside a line no longer than the buffer, which
+  // another stream's write could cut: the line, or nothing.
+  std::string CutLine() {
+    Close();
+    std::string text;
+    for (const std::string& write : writes_) {
+      text += write;
+      if (text.ends_with('\n')) continue;
+      const std::size_t start = text.rfind('\n') + 1;  // npos + 1 is 0
+      const std::size_t end = text.size();
+      // The rest of the line comes in later writes.
+      std::string line = text.substr(start);
+      for (std::size_t k = &write - writes_.data() + 1; k < writes_.size() && !line.ends_with('\n'); ++k)
+        line += writes_[k].substr(0, writes_[k].find('\n') + 1);
+      if (line.size() <= buffer_.size()) return line + " (cut after " + std::to_string(end - start) + ")";
+    }
+    return {};
+  }
+
+ private:
+  static ssize_t Record(void* self, const char* data, std::size_t size) {
+    static_cast<Writes*>(self)->writes_.emplace_back(data, size);
+    return static_cast<ssize_t>(size);
+  }
+  void Close() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  std::vector<char> buffer_;
+  std::FILE* stream_ = nullptr;
+  std::vector<std::string> writes_;
+};
+
+// A divider's row echoes the value and the supply's text beside its
+// numbers, and a failure's row its message too: with any number of bytes
+// already in the buffer, every line that fits in it is written whole,
+// rows, captions and failures alike.
+TEST(WholeLines, KeepsEveryDividerLineWholeWhateverIsLeftOfTheBuffer) {
+  constexpr std::size_t BufferSize = 256;
+  auto request = std::make_shared<DividerRequest>();
+  request->voltage = {false, "12", 0};
+  request->voltageText = "12." + std::string(100, '0');
+  // A line longer than the buffer empties it: the first values see every
+  // room the filler leaves.
+  const std::vector<std::string> values = {"x", "3.3", "13", "5", std::string(40, '1')};
+  for (const OutputForm form : {OutputForm::Tsv, OutputForm::Captions}) {
+    for (std::size_t filled = 0; filled < BufferSize; ++filled) {
+      Writes out(BufferSize), errors(BufferSize);
+      if (filled > 0) WriteLines(out.Stream(), std::string(filled - 1, '-') + "\n");
+      if (filled > 0) WriteLines(errors.Stream(), std::string(filled - 1, '-') + "\n");
+      ValueAnswerer answerer(BuiltModel(), {'.', 0, form, 3, JoinChoice::Series, request}, out.Stream(),
+                             errors.Stream());
+      std::uint64_t line = 0;
+      for (const std::string& value : values) (void)answerer.Answer(value, {ValuePlace::Kind::Line, ++line});
+      EXPECT_EQ(out.CutLine(), "") << "form " << static_cast<int>(form) << ", " << filled << " bytes before";
+      EXPECT_EQ(errors.CutLine(), "") << "form " << static_cast<int>(form) << ", " << filled << " bytes before";
     }
   }
 }
