@@ -1354,6 +1354,9 @@ TEST(SerioveCalc, WritesTheMessagesDueWhenTheOutputClosesEarly) {
                 "' is not a valid floating point value.\n";
   }
   for (int line = 0; line < 200000; ++line) input += "4700\n";
+  // Far past what the pipe and the buffers hold: once the output is gone
+  // nothing more is read, so these are never told.
+  for (int line = 0; line < 1000; ++line) input += "late\n";
   const fs::path inputFile = Tmp().Path() / "closed.in", errorFile = Tmp().Path() / "closed.err";
   WriteFile(inputFile, input);
   const struct {
