@@ -265,6 +265,21 @@ TEST_F(DividerPageTest, TheScreenShowsTheUsersSeparatorAndTheCopyTheToolsPoint) 
   ASSERT_GT(DividerRows(), 0);
   const QString vout = DividerCell(0, AnswerTableModel::Vout);
   EXPECT_TRUE(vout.contains(QLatin1Char(','))) << vout.toStdString();
+  // Legs of a few ohms have fractions: every number cell shows the comma.
+  Choose(divider->StockChooser, divider->StockChooser->findData(QStringLiteral("E24")));
+  ChooseLegs(JoinChoice::Any);
+  TypeInto(divider->TotalEdit, QStringLiteral("10"));
+  ASSERT_GT(DividerRows(), 0);
+  for (const int column : {AnswerTableModel::Top, AnswerTableModel::Bottom, AnswerTableModel::Vout,
+                           AnswerTableModel::VoutError, AnswerTableModel::VoutPercent}) {
+    SCOPED_TRACE(column);
+    bool sawComma = false;
+    for (int row = 0; row < DividerRows(); ++row) {
+      EXPECT_FALSE(DividerCell(row, column).contains(QLatin1Char('.'))) << DividerCell(row, column).toStdString();
+      sawComma = sawComma || DividerCell(row, column).contains(QLatin1Char(','));
+    }
+    EXPECT_TRUE(sawComma);
+  }
   EXPECT_TRUE(CopyDividers().section(QLatin1Char('\n'), 1, 1).section(QLatin1Char('\t'), 5, 5).contains(
       QLatin1Char('.')));
 }
@@ -520,6 +535,13 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"RowsMany", "[divider]\nrows=500\n", With([](auto& c) { c.rows = 100; })},
         Hostile{"TextTooLong", "[divider]\nsupply=" + QByteArray(WorkbenchSettings::MaxKeptText + 1, '1') + "\n",
                 {}},
+        Hostile{"TextAtTheLimit", "[divider]\noutput=" + QByteArray(WorkbenchSettings::MaxKeptText, '1') + "\n",
+                With([](auto& c) { c.output = QString(WorkbenchSettings::MaxKeptText, QLatin1Char('1')); })},
+        Hostile{"RowsAtTheTop", "[divider]\nrows=100\n", With([](auto& c) { c.rows = 100; })},
+        Hostile{"RowsOneBeyond", "[divider]\nrows=101\n", With([](auto& c) { c.rows = 100; })},
+        Hostile{"RowsZero", "[divider]\nrows=0\n", With([](auto& c) { c.rows = 1; })},
+        Hostile{"RowsBeyondTheIntRange", "[divider]\nrows=4294967297\n", With([](auto& c) { c.rows = 100; })},
+        Hostile{"RowsBelowTheIntRange", "[divider]\nrows=-4294967295\n", With([](auto& c) { c.rows = 1; })},
         Hostile{"TextsThatDoNotRead", "[divider]\nsupply=@Variant(x)\ntotal=ten\n", With([](auto& c) {
                   c.supply = QStringLiteral("@Variant(x)");
                   c.total = QStringLiteral("ten");

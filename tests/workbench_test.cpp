@@ -384,14 +384,25 @@ TEST_F(WorkbenchTest, TheScreenShowsTheUsersSeparatorAndTheCopyTheToolsPoint) {
   Type(QStringLiteral("4,7"));
   ChooseUnit(1);
   ASSERT_GT(RowCount(), 0);
-  bool sawComma = false;
-  for (int row = 0; row < RowCount(); ++row) {
-    for (const int column : {AnswerTableModel::Result, AnswerTableModel::Error, AnswerTableModel::Percent}) {
-      EXPECT_FALSE(Cell(row, column).contains(QLatin1Char('.'))) << Cell(row, column).toStdString();
-      sawComma = sawComma || Cell(row, column).contains(QLatin1Char(','));
+  const auto theseCellsHaveTheComma = [this](std::initializer_list<int> columns) {
+    for (const int column : columns) {
+      SCOPED_TRACE(column);
+      bool sawComma = false;
+      for (int row = 0; row < RowCount(); ++row) {
+        EXPECT_FALSE(Cell(row, column).contains(QLatin1Char('.'))) << Cell(row, column).toStdString();
+        sawComma = sawComma || Cell(row, column).contains(QLatin1Char(','));
+      }
+      EXPECT_TRUE(sawComma);
     }
-  }
-  EXPECT_TRUE(sawComma);
+  };
+  theseCellsHaveTheComma({AnswerTableModel::Result, AnswerTableModel::Error, AnswerTableModel::Percent});
+  // In series, 4,7 ohms are made of parts with fractions.
+  ChooseKind(JoinChoice::Series);
+  ChooseUnit(0);
+  theseCellsHaveTheComma({AnswerTableModel::R1, AnswerTableModel::R2, AnswerTableModel::Result,
+                          AnswerTableModel::Error, AnswerTableModel::Percent});
+  ChooseKind(JoinChoice::Parallel);
+  ChooseUnit(1);
   const QString copied = Copy();
   EXPECT_TRUE(copied.contains(QStringLiteral("\n4,7\tkOhm\t1\t")));
   for (const QString& line : copied.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1)) {
@@ -695,6 +706,12 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"OutOfRange", "[resistance]\nrows=100000000000000000000000\n", {}},
         Hostile{"Negative", "[resistance]\nrows=-5\n", With([](auto& c) { c.rows = 1; })},
         Hostile{"Many", "[resistance]\nrows=500\n", With([](auto& c) { c.rows = 100; })},
+        Hostile{"AtTheBottom", "[resistance]\nrows=1\n", With([](auto& c) { c.rows = 1; })},
+        Hostile{"AtTheTop", "[resistance]\nrows=100\n", With([](auto& c) { c.rows = 100; })},
+        Hostile{"OneBeyond", "[resistance]\nrows=101\n", With([](auto& c) { c.rows = 100; })},
+        Hostile{"Zero", "[resistance]\nrows=0\n", With([](auto& c) { c.rows = 1; })},
+        Hostile{"BeyondTheIntRange", "[resistance]\nrows=4294967297\n", With([](auto& c) { c.rows = 100; })},
+        Hostile{"BelowTheIntRange", "[resistance]\nrows=-4294967295\n", With([](auto& c) { c.rows = 1; })},
         Hostile{"NotANumber", "[resistance]\nrows=ten\n", {}},
         Hostile{"UnknownNames", "page=capacitor\n[resistance]\nstock=E25\nkind=Parallel\nunit=mOhm\n", {}},
         Hostile{"FileWithoutPath", "[resistance]\nstock=file\nstockFile=\n", {}},
