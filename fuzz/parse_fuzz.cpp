@@ -127,6 +127,9 @@ void CheckText(std::string_view text, char separator) {
     return;
   }
   CheckLetters(text, separator, true);
+  // Voltages are read by the same syntax, exactly: whatever the reader
+  // takes is a number there too.
+  if (!seriove::ReadDecimal(text, separator)) Fail("the exact reader refuses a number", text, separator);
   if (!std::isfinite(value)) Fail("the reader gave an infinity or NaN", text, separator);
   float single = 0.0f;
   if (!Narrowed(value, single)) {
