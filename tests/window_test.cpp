@@ -271,7 +271,7 @@ TEST_F(WindowTest, EditTakesTextsBeyondQtsDefaultLimitAndLongMessagesAreShortene
 }
 
 // What the process holds, in KiB: the growth of a box's undo history shows here.
-long ResidentKiB() {
+[[maybe_unused]] long ResidentKiB() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   const QRegularExpression resident(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
