@@ -15,6 +15,8 @@ namespace {
 using exact::ApproximateOrder;
 using exact::FromSingle;
 
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
 // Every output voltage is V * f(u) for a quantity u of the legs that the
 // miss is linear in: |Vout - wanted| = V * |u - u*|.
 //   divider:  u = B / (T + B), u* = wanted / V
@@ -25,12 +27,16 @@ using exact::FromSingle;
 // ratio that gives the wanted voltage exactly, the nearer ratio misses
 // less, and ratios compare exactly as products of two singles in double.
 //
-// Comparisons that need the voltages or the total are made in the
-// extended format first, from constants computed exactly once per query;
-// when the two sides are too close to tell, GMP decides.
+// The tests a leg meets on the way are made in double against bounds that
+// bracket the exact ones between neighbouring doubles, computed once per
+// query. Rounding to nearest is monotonic, whether once in double or twice
+// through a wider register, and leaves a double as it is: so a rounded sum
+// or quotient beyond a bracket's end proves the exact one beyond it too, on
+// every machine. Only one that lands on an end, within a unit in the last
+// place of the bound, is settled by GMP.
 class Query {
  public:
-  Query(const DividerQuery& query)
+  explicit Query(const DividerQuery& query)
       : mode_(query.mode),
         supply_(exact::FromDecimal(query.supply)),
         wanted_(exact::FromDecimal(query.wanted)),
@@ -46,11 +52,50 @@ class Query {
       uStar_ = wanted_ / supply_ - 1;
       rhoStar_ = mode_ == DividerMode::Feedback ? uStar_ : mpq_class(1 / uStar_);
     }
-    rho_ = exact::Approximate(rhoStar_);
     twoUStar_ = exact::Approximate(2 * uStar_);
-    total0_ = exact::Approximate(total_);
-    totalSquared0_ = exact::Approximate(totalSquared_);
-    tenTotalSquared0_ = exact::Approximate(10 * totalSquared_);
+    totalBracket_ = exact::Bracket(total_);
+
+    // Sums of two positive singles lie in [2^-148, 2^129): a decade around
+    // a total beyond 2^±400 holds none of them.
+    const mpq_class far = mpq_class(mpz_class(1) << 400);
+    reachable_ = total_ < far && total_ * far > 1;
+    if (!reachable_) return;
+    lowest_ = RootBracket(totalSquared_ / 10);
+    highest_ = RootBracket(10 * totalSquared_);
+
+    // t > rho* b is decided by comparing t * keys.t with b * keys.low and
+    // b * keys.high, products the sweep makes without a division.
+    const mpz_class& num = rhoStar_.get_num();
+    const mpz_class& den = rhoStar_.get_den();
+    if (mpz_sizeinbase(num.get_mpz_t(), 2) <= 29 && mpz_sizeinbase(den.get_mpz_t(), 2) <= 29) {
+      // A single's 24 bits times one of these stay exact in a double's 53:
+      // the comparison is exact.
+      keys_.exact = true;
+      keys_.t = mpz_get_d(den.get_mpz_t());
+      keys_.low = keys_.high = mpz_get_d(num.get_mpz_t());
+    } else if (const auto bracket = exact::Bracket(rhoStar_)) {
+      // Widened by 2^-50 each way, more than the two roundings of each end
+      // and of its product with b can take back: t above fl(b * high)
+      // proves t > rho* b, t below fl(b * low) proves t < rho* b.
+      keys_.low = bracket->down * (1 - 0x1p-50);
+      keys_.high = bracket->up * (1 + 0x1p-50);
+    } else {
+      // Beyond 2^±1000: no ratio of two singles comes near.
+      keys_.exact = true;
+      keys_.low = keys_.high = rhoStar_ > 1 ? Infinity : 0.0;
+    }
+
+    // Where a B can only have legs above rho*, or only below it: see
+    // BelowEmpty and AboveEmpty. Each is a relative 2^-30 inside the exact
+    // one, far more than the few roundings here can move it.
+    if (const auto onePlusRho = exact::Approximate(1 + rhoStar_)) {
+      belowEmptyUpTo_ = lowest_.down / *onePlusRho * (1 - 0x1p-30);
+      aboveEmptyFrom_ = highest_.up / *onePlusRho * (1 + 0x1p-30);
+    } else {
+      // 1 + rho* beyond 2^1000: every B has every T below rho* B.
+      belowEmptyUpTo_ = 0;
+      aboveEmptyFrom_ = 0;
+    }
   }
 
   [[nodiscard]] bool InRange() const {
@@ -58,43 +103,44 @@ class Query {
     return mode_ == DividerMode::Divider ? wanted_ < supply_ : wanted_ > supply_;
   }
 
-  // Legs of this value and above cannot be part of a divider whose total
-  // lies below R * sqrt(10).
-  [[nodiscard]] float LegLimit() const {
-    if (!total0_) return total_ > 1 ? std::numeric_limits<float>::infinity() : 0.0f;
-    const long double above = *total0_ * 3.16227767L;  // just above sqrt(10)
-    if (above >= static_cast<long double>(std::numeric_limits<float>::max()))
-      return std::numeric_limits<float>::infinity();
-    return std::nextafter(static_cast<float>(above), std::numeric_limits<float>::infinity());
-  }
+  // Whether any two legs may have a total inside the decade.
+  [[nodiscard]] bool Reachable() const { return reachable_; }
+
+  // For B up to this, (1 + rho*) B < R / sqrt(10): every T at or below
+  // rho* B makes too small a total.
+  [[nodiscard]] double BelowEmptyUpTo() const { return belowEmptyUpTo_; }
+  // For B from this, (1 + rho*) B > R * sqrt(10): every T above rho* B
+  // makes too great a total.
+  [[nodiscard]] double AboveEmptyFrom() const { return aboveEmptyFrom_; }
+
+  struct RatioKeys {
+    double t = 1, low = 0, high = 0;
+    bool exact = false;  // then nothing lies between the two tests
+  };
+  [[nodiscard]] const RatioKeys& Keys() const { return keys_; }
 
   // rho = t / b above rho*: t > rho* * b.
   [[nodiscard]] bool RatioAbove(float t, float b) const {
-    if (rho_) {
-      const long double ratio = static_cast<long double>(t) / static_cast<long double>(b);
-      if (const auto order = ApproximateOrder(ratio, *rho_)) return *order > 0;
-    }
-    return FromSingle(t) > rhoStar_ * FromSingle(b);
+    const double tKey = static_cast<double>(t) * keys_.t;
+    if (tKey > static_cast<double>(b) * keys_.high) return true;
+    if (keys_.exact || tKey < static_cast<double>(b) * keys_.low) return false;
+    return ExactRatioAbove(t, b);
   }
 
-  // 10 (t + b)^2 > R^2: the total is above R / sqrt(10).
+  // The total is above R / sqrt(10): 10 (t + b)^2 > R^2.
   [[nodiscard]] bool AboveLowest(float t, float b) const {
-    if (totalSquared0_) {
-      const long double sum = static_cast<long double>(t) + static_cast<long double>(b);
-      if (const auto order = ApproximateOrder(10 * sum * sum, *totalSquared0_)) return *order > 0;
-    }
-    const mpq_class sum = FromSingle(t) + FromSingle(b);
-    return 10 * sum * sum > totalSquared_;
+    const double sum = static_cast<double>(t) + static_cast<double>(b);
+    if (sum > lowest_.up) return true;
+    if (sum < lowest_.down) return false;
+    return ExactAboveLowest(t, b);
   }
 
-  // (t + b)^2 < 10 R^2: the total is below R * sqrt(10).
+  // The total is below R * sqrt(10): (t + b)^2 < 10 R^2.
   [[nodiscard]] bool BelowHighest(float t, float b) const {
-    if (tenTotalSquared0_) {
-      const long double sum = static_cast<long double>(t) + static_cast<long double>(b);
-      if (const auto order = ApproximateOrder(sum * sum, *tenTotalSquared0_)) return *order < 0;
-    }
-    const mpq_class sum = FromSingle(t) + FromSingle(b);
-    return sum * sum < 10 * totalSquared_;
+    const double sum = static_cast<double>(t) + static_cast<double>(b);
+    if (sum < highest_.down) return true;
+    if (sum > highest_.up) return false;
+    return ExactBelowHighest(t, b);
   }
 
   // Negative when the pair below rho* misses by less than the pair above
@@ -102,6 +148,8 @@ class Query {
   [[nodiscard]] int CompareAcross(float tBelow, float bBelow, float tAbove, float bAbove) const {
     int order = 0;  // the sign of 2u* - (u1 + u2)
     std::optional<int> quick;
+    // Each u is two roundings at most from its value, their sum three:
+    // within 2^-50, as ApproximateOrder needs.
     if (twoUStar_) quick = ApproximateOrder(*twoUStar_, U(tBelow, bBelow) + U(tAbove, bAbove));
     if (quick) order = *quick;
     else order = sgn(2 * uStar_ - ExactU(tBelow, bBelow) - ExactU(tAbove, bAbove));
@@ -118,7 +166,7 @@ class Query {
     if (side1 >= 0 && side2 >= 0) return sums;
     if (side1 <= 0 && side2 <= 0) return -sums;
     // One above R, one below: s_above / R against R / s_below.
-    const int product = ProductAgainstSquare(t1, b1, t2, b2);
+    const int product = sgn((FromSingle(t1) + FromSingle(b1)) * (FromSingle(t2) + FromSingle(b2)) - totalSquared_);
     return side1 > 0 ? product : -product;
   }
 
@@ -136,8 +184,32 @@ class Query {
   [[nodiscard]] const mpq_class& Wanted() const { return wanted_; }
 
  private:
-  [[nodiscard]] long double U(float t, float b) const {
-    const long double top = t, bottom = b;
+  // What the doubles above cannot tell, apart from the sweep's hot loop.
+  [[gnu::noinline]] bool ExactRatioAbove(float t, float b) const { return FromSingle(t) > rhoStar_ * FromSingle(b); }
+  [[gnu::noinline]] bool ExactAboveLowest(float t, float b) const {
+    const mpq_class sum = FromSingle(t) + FromSingle(b);
+    return 10 * sum * sum > totalSquared_;
+  }
+  [[gnu::noinline]] bool ExactBelowHighest(float t, float b) const {
+    const mpq_class sum = FromSingle(t) + FromSingle(b);
+    return sum * sum < 10 * totalSquared_;
+  }
+
+  // The neighbouring doubles around the root of a rational that is no
+  // rational's square, between 2^-802 and 2^802.
+  static exact::DoubleBracket RootBracket(const mpq_class& square) {
+    double root = std::sqrt(*exact::Approximate(square));
+    while (mpq_class(root) * mpq_class(root) > square) root = std::nextafter(root, 0.0);
+    double next = std::nextafter(root, Infinity);
+    while (mpq_class(next) * mpq_class(next) < square) {
+      root = next;
+      next = std::nextafter(root, Infinity);
+    }
+    return {root, next};
+  }
+
+  [[nodiscard]] double U(float t, float b) const {
+    const double top = t, bottom = b;
     switch (mode_) {
       case DividerMode::Divider: return bottom / (top + bottom);
       case DividerMode::Feedback: return top / bottom;
@@ -156,113 +228,281 @@ class Query {
     return bottom / top;
   }
 
-  // Two singles' sum in the extended format, exact when the rounding
-  // error that Knuth's two-sum finds is zero.
-  static bool ExactSum(float t, float b, long double& sum) {
-    const long double x = t, y = b;
-    sum = x + y;
-    const long double yPart = sum - x;
-    const long double xPart = sum - yPart;
-    return (x - xPart) + (y - yPart) == 0.0L;
-  }
-
   [[nodiscard]] static int CompareSums(float t1, float b1, float t2, float b2) {
-    long double s1 = 0, s2 = 0;
-    if (ExactSum(t1, b1, s1) && ExactSum(t2, b2, s2)) return (s1 > s2) - (s1 < s2);
+    const double s1 = static_cast<double>(t1) + static_cast<double>(b1);
+    const double s2 = static_cast<double>(t2) + static_cast<double>(b2);
+    if (s1 != s2) return s1 > s2 ? 1 : -1;
     return sgn(FromSingle(t1) + FromSingle(b1) - FromSingle(t2) - FromSingle(b2));
   }
 
   [[nodiscard]] int SumAgainstTotal(float t, float b) const {
-    if (total0_) {
-      const long double sum = static_cast<long double>(t) + static_cast<long double>(b);
-      if (const auto order = ApproximateOrder(sum, *total0_)) return *order;
+    if (totalBracket_) {
+      const double sum = static_cast<double>(t) + static_cast<double>(b);
+      if (sum > totalBracket_->up) return 1;
+      if (sum < totalBracket_->down) return -1;
     }
     return sgn(FromSingle(t) + FromSingle(b) - total_);
   }
 
-  [[nodiscard]] int ProductAgainstSquare(float t1, float b1, float t2, float b2) const {
-    if (totalSquared0_) {
-      const long double s1 = static_cast<long double>(t1) + static_cast<long double>(b1);
-      const long double s2 = static_cast<long double>(t2) + static_cast<long double>(b2);
-      if (const auto order = ApproximateOrder(s1 * s2, *totalSquared0_)) return *order;
-    }
-    return sgn((FromSingle(t1) + FromSingle(b1)) * (FromSingle(t2) + FromSingle(b2)) - totalSquared_);
-  }
-
   DividerMode mode_;
   mpq_class supply_, wanted_, total_, totalSquared_, uStar_, rhoStar_;
-  std::optional<long double> rho_, twoUStar_, total0_, totalSquared0_, tenTotalSquared0_;
+  std::optional<double> twoUStar_;
+  std::optional<exact::DoubleBracket> totalBracket_;
+  bool reachable_ = false;
+  exact::DoubleBracket lowest_, highest_;
+  RatioKeys keys_;
+  double belowEmptyUpTo_ = 0, aboveEmptyFrom_ = Infinity;
 };
-
-// A leg B and the T legs still to come for it, walking away from rho*.
 
 struct Pair {
   std::uint32_t t = 0;
   std::uint32_t b = 0;
 };
 
+// The first k in [first, last) for which holds(k) is false; holds must be
+// true on a prefix of the range and false on the rest.
+template <class Holds>
+std::size_t FirstFailing(std::size_t first, std::size_t last, Holds holds) {
+  std::size_t n = last - first;
+  while (n > 0) {
+    const std::size_t half = n / 2;
+    if (holds(first + half)) {
+      first += half + 1;
+      n -= half + 1;
+    } else {
+      n = half;
+    }
+  }
+  return first;
+}
+
 }  // namespace
 
 DividerSearch::DividerSearch(std::span<const float> values, JoinChoice legs) : index_(values, legs) {}
+
+void DividerSearch::BuildLegs() {
+  if (built_) return;
+  index_.Runs(std::numeric_limits<float>::infinity(), runs_);
+  // Two of the smallest subnormals in parallel make a value of 0: no leg.
+  runs_.erase(runs_.begin(), std::find_if(runs_.begin(), runs_.end(),
+                                          [](const CandidateIndex::Run& run) { return run.x > 0.0f; }));
+  runs_.shrink_to_fit();
+  xs_.resize(runs_.size());
+  std::transform(runs_.begin(), runs_.end(), xs_.begin(), [](const CandidateIndex::Run& run) { return run.x; });
+  built_ = true;
+}
+
+std::size_t DividerSearch::KeptBytes() const {
+  return runs_.capacity() * sizeof(CandidateIndex::Run) + xs_.capacity() * sizeof(float) +
+         index_.CandidateCount() * (sizeof(float) + sizeof(std::uint32_t));
+}
+
+namespace {
+
+// The best heads of one side's streams seen so far: the `room` best in a
+// heap, the worst of them first, and every head that was not worse than
+// that worst when it came. The answers' first `room` pairs on this side
+// all lie on the streams whose heads are among the `room` best, so only
+// those are walked further.
+template <class Stream, class Better>
+class Heads {
+ public:
+  Heads(std::size_t room, Better better, std::vector<Stream>& best, std::vector<Stream>& kept)
+      : room_(room), better_(better), best_(best), kept_(kept) {
+    best_.clear();
+    kept_.clear();
+  }
+
+  // Whether a head this bad, and every worse one, can be passed by.
+  [[nodiscard]] bool Beaten(const Stream& s) const { return best_.size() == room_ && better_(best_.front(), s); }
+
+  // Nearly every head offered is beaten: that is settled here, inline.
+  void Offer(const Stream& s) {
+    if (!Beaten(s)) Take(s);
+  }
+
+  [[nodiscard]] bool Empty() const { return best_.empty(); }
+  [[nodiscard]] bool Full() const { return best_.size() == room_; }
+  // The worst of the best, once there are `room` of them.
+  [[nodiscard]] const Stream& Worst() const { return best_.front(); }
+
+  // The streams left to walk.
+  std::vector<Stream>& Finish() {
+    if (!best_.empty()) Prune();
+    return kept_;
+  }
+
+ private:
+  [[gnu::noinline]] void Take(const Stream& s) {
+    if (best_.size() < room_) {
+      best_.push_back(s);
+      std::push_heap(best_.begin(), best_.end(), better_);
+    } else if (better_(s, best_.front())) {
+      std::pop_heap(best_.begin(), best_.end(), better_);
+      best_.back() = s;
+      std::push_heap(best_.begin(), best_.end(), better_);
+      if (kept_.size() >= 2 * room_ + 64) Prune();
+    }
+    kept_.push_back(s);
+  }
+
+  void Prune() {
+    const Stream worst = best_.front();
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&](const Stream& s) { return better_(worst, s); }),
+                kept_.end());
+  }
+
+  std::size_t room_;
+  Better better_;
+  std::vector<Stream>& best_;
+  std::vector<Stream>& kept_;
+};
+
+}  // namespace
 
 DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vector<Divider>& out) {
   out.clear();
   const Query query(divider);
   if (!query.InRange()) return DividerStatus::OutOfRange;
-
-  const float limit = query.LegLimit();
-  if (limit != runsLimit_ || runs_.empty()) {
-    index_.Runs(limit, runs_);
-    // Two of the smallest subnormals in parallel make a value of 0: no leg.
-    runs_.erase(runs_.begin(), std::find_if(runs_.begin(), runs_.end(),
-                                            [](const CandidateIndex::Run& run) { return run.x > 0.0f; }));
-    runsLimit_ = limit;
-    xs_.resize(runs_.size());
-    std::transform(runs_.begin(), runs_.end(), xs_.begin(), [](const CandidateIndex::Run& run) { return run.x; });
-  }
+  if (!query.Reachable()) return DividerStatus::NoDivider;
+  BuildLegs();
   const std::vector<float>& xs = xs_;
   const std::size_t count = xs.size();
-
-  // For each B, ascending, the T legs that keep the total inside the
-  // decade, [low, high), and the first whose ratio lies above rho*: all
-  // three only move one way as B grows, so one sweep finds them all.
-  std::vector<Stream>& below = below_;
-  std::vector<Stream>& above = above_;
-  below.clear();
-  above.clear();
-  std::size_t low = count, high = count, cross = 0;
-  for (std::size_t j = 0; j < count; ++j) {
-    const float b = xs[j];
-    while (high > 0 && !query.BelowHighest(xs[high - 1], b)) --high;
-    if (high == 0) break;
-    while (low > 0 && query.AboveLowest(xs[low - 1], b)) --low;
-    while (cross < count && !query.RatioAbove(xs[cross], b)) ++cross;
-    if (low >= high) continue;
-    const std::size_t belowEnd = std::min(cross, high);
-    if (belowEnd > low)
-      below.push_back({static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(belowEnd - 1),
-                       static_cast<std::uint32_t>(low)});
-    const std::size_t aboveStart = std::max(cross, low);
-    if (aboveStart < high)
-      above.push_back({static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(aboveStart),
-                       static_cast<std::uint32_t>(high)});
-  }
-  if (below.empty() && above.empty()) return DividerStatus::NoDivider;
-  if (n <= 0) return DividerStatus::Answered;
+  const std::size_t room = static_cast<std::size_t>(std::max(n, 1));
 
   // Ratios as exact products: rho(p) < rho(q) when t_p * b_q < t_q * b_p.
   const auto products = [&xs](const Stream& p, const Stream& q) {
     return std::pair(static_cast<double>(xs[p.t]) * xs[q.b], static_cast<double>(xs[q.t]) * xs[p.b]);
   };
-  // Below rho* the greatest ratio comes first, above it the least.
-  const auto belowAfter = [&](const Stream& p, const Stream& q) {
-    const auto [pq, qp] = products(p, q);
-    return pq < qp;
-  };
-  const auto aboveAfter = [&](const Stream& p, const Stream& q) {
+  // Below rho* the greater ratio is the better, above it the less.
+  const auto belowBetter = [&](const Stream& p, const Stream& q) {
     const auto [pq, qp] = products(p, q);
     return pq > qp;
   };
+  const auto aboveBetter = [&](const Stream& p, const Stream& q) {
+    const auto [pq, qp] = products(p, q);
+    return pq < qp;
+  };
+  Heads belowHeads(room, belowBetter, belowBest_, below_);
+  Heads aboveHeads(room, aboveBetter, aboveBest_, above_);
+  const auto stream = [](std::size_t t, std::size_t b) {
+    return Stream{static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(t)};
+  };
+
+  // Each B's best T on each side of rho* is the nearest on that side of
+  // rho* B whose total lies in the decade. Where B is such that the whole
+  // of one side is out of the decade, the other side's best T sits at the
+  // decade's edge, and walking away from the middle only makes it worse:
+  // so the middle is swept first, then each end until its heads are beaten.
+  const auto firstAbove = static_cast<std::size_t>(
+      std::upper_bound(xs.begin(), xs.end(), query.BelowEmptyUpTo(),
+                       [](double bound, float x) { return bound < static_cast<double>(x); }) -
+      xs.begin());
+  const auto firstOnlyBelow = static_cast<std::size_t>(
+      std::lower_bound(xs.begin(), xs.end(), query.AboveEmptyFrom(),
+                       [](float x, double bound) { return static_cast<double>(x) < bound; }) -
+      xs.begin());
+
+  // The middle: a merge of the T legs with rho* times the B legs, as the
+  // first T above rho* B only moves up as B grows. Each step either moves
+  // to the next T or settles a B, without a branch on which, as that is a
+  // coin toss; a B's heads are only looked at closer when one of them
+  // would be among the best so far. A head's total is checked there, since
+  // the best T inside the decade is never nearer rho* than the nearest T.
+  const auto middleHeads = [&](std::size_t cross, std::size_t j) {
+    const float b = xs[j];
+    if (cross > 0) {
+      std::size_t t = cross - 1;
+      if (!query.BelowHighest(xs[t], b)) {
+        const std::size_t end = FirstFailing(0, t, [&](std::size_t k) { return query.BelowHighest(xs[k], b); });
+        t = end > 0 ? end - 1 : count;
+      }
+      if (t < count && query.AboveLowest(xs[t], b)) belowHeads.Offer(stream(t, j));
+    }
+    if (cross < count) {
+      std::size_t t = cross;
+      if (!query.AboveLowest(xs[t], b))
+        t = FirstFailing(t + 1, count, [&](std::size_t k) { return !query.AboveLowest(xs[k], b); });
+      if (t < count && query.BelowHighest(xs[t], b)) aboveHeads.Offer(stream(t, j));
+    }
+  };
+  std::size_t j = firstAbove;
+  if (j < firstOnlyBelow) {
+    const float first = xs[j];
+    std::size_t cross = FirstFailing(0, count, [&](std::size_t k) { return !query.RatioAbove(xs[k], first); });
+    // The worst of each side's best heads so far, as a ratio t / b; until
+    // there are enough, one that every head beats.
+    double belowT = 0, belowB = 1, aboveT = Infinity, aboveB = 1;
+    const auto worst = [&] {
+      if (belowHeads.Full()) {
+        belowT = xs[belowHeads.Worst().t];
+        belowB = xs[belowHeads.Worst().b];
+      }
+      if (aboveHeads.Full()) {
+        aboveT = xs[aboveHeads.Worst().t];
+        aboveB = xs[aboveHeads.Worst().b];
+      }
+    };
+    while (j < firstOnlyBelow && cross < count) {
+      const double b = xs[j], t = xs[cross], tBelow = xs[cross > 0 ? cross - 1 : 0];
+      const std::size_t settles = query.RatioAbove(xs[cross], xs[j]) ? 1 : 0;
+      // Not beaten: a ratio as near rho* as the worst kept, or nearer.
+      const std::size_t belowNear = cross > 0 && tBelow * belowB >= belowT * b ? 1 : 0;
+      const std::size_t aboveNear = t * aboveB <= aboveT * b ? 1 : 0;
+      const std::size_t settled = j, settledCross = cross;
+      j += settles;
+      cross += 1 - settles;
+      if (__builtin_expect((settles & (belowNear | aboveNear)) != 0, 0)) {
+        middleHeads(settledCross, settled);
+        worst();
+      }
+    }
+    // Every T lies at or below rho* B from here: the greatest is the
+    // nearest, and grows worse with B.
+    for (; j < firstOnlyBelow; ++j) {
+      const double b = xs[j];
+      if (belowHeads.Full() && static_cast<double>(xs[count - 1]) * belowB < belowT * b) break;
+      middleHeads(count, j);
+      worst();
+    }
+  }
+
+  // Below the middle, every T of a total in the decade lies above rho* B,
+  // the first of them the best; smaller B only need greater T.
+  std::size_t low = count;
+  for (std::size_t j = firstAbove; j-- > 0;) {
+    const float b = xs[j];
+    if (low == count) low = FirstFailing(0, count, [&](std::size_t t) { return !query.AboveLowest(xs[t], b); });
+    while (low < count && !query.AboveLowest(xs[low], b)) ++low;
+    if (low == count) break;
+    if (!query.BelowHighest(xs[low], b)) continue;
+    const Stream head = stream(low, j);
+    if (aboveHeads.Beaten(head)) break;
+    aboveHeads.Offer(head);
+  }
+
+  // Above it, every such T lies below rho* B, the last of them the best;
+  // greater B only allow smaller T.
+  std::size_t high = 0;
+  for (std::size_t j = firstOnlyBelow; j < count; ++j) {
+    const float b = xs[j];
+    if (j == firstOnlyBelow) high = FirstFailing(0, count, [&](std::size_t t) { return query.BelowHighest(xs[t], b); });
+    while (high > 0 && !query.BelowHighest(xs[high - 1], b)) --high;
+    if (high == 0) break;
+    if (!query.AboveLowest(xs[high - 1], b)) continue;
+    const Stream head = stream(high - 1, j);
+    if (belowHeads.Beaten(head)) break;
+    belowHeads.Offer(head);
+  }
+
+  if (belowHeads.Empty() && aboveHeads.Empty()) return DividerStatus::NoDivider;
+  if (n <= 0) return DividerStatus::Answered;
+  std::vector<Stream>& below = belowHeads.Finish();
+  std::vector<Stream>& above = aboveHeads.Finish();
+
+  // A heap keeps its greatest first: here the best, so it orders by "worse".
+  const auto belowAfter = [&](const Stream& p, const Stream& q) { return belowBetter(q, p); };
+  const auto aboveAfter = [&](const Stream& p, const Stream& q) { return aboveBetter(q, p); };
   std::make_heap(below.begin(), below.end(), belowAfter);
   std::make_heap(above.begin(), above.end(), aboveAfter);
 
@@ -276,7 +516,9 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
       std::pop_heap(heap.begin(), heap.end(), after);
       Stream& s = heap.back();
       group.push_back({s.t, s.b});
-      const bool more = down ? s.t > s.bound : s.t + 1 < s.bound;
+      // The next T on the way out, while its total stays in the decade.
+      const bool more = down ? s.t > 0 && query.AboveLowest(xs[s.t - 1], xs[s.b])
+                             : s.t + 1 < count && query.BelowHighest(xs[s.t + 1], xs[s.b]);
       if (!more) {
         heap.pop_back();
         continue;

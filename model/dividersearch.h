@@ -56,25 +56,30 @@ class DividerSearch {
   // Throws std::invalid_argument as CandidateIndex does.
   DividerSearch(std::span<const float> values, JoinChoice legs);
 
-  // The first n answers into `out` (cleared first).
+  // The first n answers into `out` (cleared first). The first call builds
+  // the legs, and every later one keeps them.
   DividerStatus Best(const DividerQuery& query, int n, std::vector<Divider>& out);
+
+  // Builds the legs now, as the first answer would: every distinct value
+  // of the index, ascending, each with its candidates in tie order.
+  void BuildLegs();
+  // The legs' values, ascending; empty until they are built.
+  [[nodiscard]] std::span<const float> LegValues() const { return xs_; }
+  // What the kept legs hold, their candidates in the index included, in bytes.
+  [[nodiscard]] std::size_t KeptBytes() const;
 
  private:
   CandidateIndex index_;
-  // The legs below the last limit asked for, kept while it does not change.
-  float runsLimit_ = 0.0f;
+  bool built_ = false;
   std::vector<CandidateIndex::Run> runs_;
   std::vector<float> xs_;
-  // A leg B and the T legs still to come for it, walking away from the
-  // ratio that gives the wanted voltage: one heap for each side of it,
-  // kept from answer to answer for their room.
+  // A leg B and the next T leg for it, walking away from the ratio that
+  // gives the wanted voltage. Kept from answer to answer for their room.
   struct Stream {
     std::uint32_t b = 0;
-    std::uint32_t t = 0;      // the head
-    std::uint32_t bound = 0;  // walking down: the last T; walking up: one past it
+    std::uint32_t t = 0;
   };
-  std::vector<Stream> below_;
-  std::vector<Stream> above_;
+  std::vector<Stream> belowBest_, aboveBest_, below_, above_;
 };
 
 }  // namespace seriove

@@ -44,14 +44,27 @@ Scaled ScaleToWhole(const mpq_class& value, long shift) {
   return out;
 }
 
+// 10^k by squaring in GMP's own integers: an exponent never passes through
+// unsigned long, which holds 32 bits on some machines.
+mpz_class TenTo(std::uint64_t k) {
+  mpz_class power = 1;
+  mpz_class square = 10;
+  while (k > 0) {
+    if ((k & 1) != 0) power *= square;
+    k >>= 1;
+    if (k > 0) square *= square;
+  }
+  return power;
+}
+
 }  // namespace
 
 mpq_class FromDecimal(const Decimal& value) {
   if (value.digits.empty()) return 0;
-  mpz_class digits(value.digits, 10);
-  mpz_class power;
-  const auto magnitude = static_cast<unsigned long>(value.exponent < 0 ? -value.exponent : value.exponent);
-  mpz_ui_pow_ui(power.get_mpz_t(), 10, magnitude);
+  const mpz_class digits(value.digits, 10);
+  const std::uint64_t magnitude = value.exponent < 0 ? 0 - static_cast<std::uint64_t>(value.exponent)
+                                                     : static_cast<std::uint64_t>(value.exponent);
+  const mpz_class power = TenTo(magnitude);
   mpq_class result = value.exponent >= 0 ? mpq_class(digits * power) : mpq_class(digits, power);
   result.canonicalize();
   return value.negative ? mpq_class(-result) : result;
@@ -72,20 +85,28 @@ float NearestSingle(const mpq_class& value) {
   const long lastPlace = std::max<long>(leading - 23, -149);
   Scaled scaled = ScaleToWhole(value, -lastPlace);
   if (scaled.halfSide > 0 || (scaled.halfSide == 0 && mpz_odd_p(scaled.whole.get_mpz_t()))) ++scaled.whole;
-  // At most 2^24, so exact in a single; ldexp overflows to infinity past
-  // the largest single, as rounding there must.
-  const float magnitude = std::ldexp(static_cast<float>(scaled.whole.get_ui()), static_cast<int>(lastPlace));
+  // At most 2^24, so exact in a double and in a single; ldexp overflows to
+  // infinity past the largest single, as rounding there must.
+  const auto whole = static_cast<float>(mpz_get_d(scaled.whole.get_mpz_t()));
+  const float magnitude = std::ldexp(whole, static_cast<int>(lastPlace));
   return negative ? -magnitude : magnitude;
 }
 
-std::optional<long double> Approximate(const mpq_class& value) {
+std::optional<DoubleBracket> Bracket(const mpq_class& value) {
   if (value <= 0) return std::nullopt;
   const long leading = FloorLog2(value);
-  if (leading < -16000 || leading > 16000) return std::nullopt;
-  // 64 leading bits, cut off: a relative error below 2^-63.
-  const Scaled scaled = ScaleToWhole(value, 63 - leading);
-  const auto top = static_cast<std::uint64_t>(scaled.whole.get_ui());
-  return std::ldexp(static_cast<long double>(top), static_cast<int>(leading - 63));
+  if (leading < -1000 || leading >= 1000) return std::nullopt;
+  // 53 leading bits, cut off: below 2^53, so mpz_get_d takes them exactly,
+  // and the scaling by a power of two stays in the normal range.
+  const Scaled scaled = ScaleToWhole(value, 52 - leading);
+  const double down = std::ldexp(mpz_get_d(scaled.whole.get_mpz_t()), static_cast<int>(leading - 52));
+  return DoubleBracket{down, scaled.inexact ? std::nextafter(down, std::numeric_limits<double>::infinity()) : down};
+}
+
+std::optional<double> Approximate(const mpq_class& value) {
+  const std::optional<DoubleBracket> bracket = Bracket(value);
+  if (!bracket) return std::nullopt;
+  return bracket->down;
 }
 
 }  // namespace seriove::exact

@@ -20,26 +20,36 @@ namespace seriove::exact {
 // range, with the sign of the value.
 [[nodiscard]] float NearestSingle(const mpq_class& value);
 
-// A positive rational within a relative 2^-63 of its value, or nothing when
-// its exponent lies outside [-16000, 16000], where later products could
-// leave the normal range of the extended format.
-[[nodiscard]] std::optional<long double> Approximate(const mpq_class& value);
+// The two doubles around a positive rational: down <= value <= up, equal
+// when the value is a double, neighbours otherwise. Nothing outside
+// [2^-1000, 2^1000), where every double is normal and a few products of
+// two of them stay finite.
+struct DoubleBracket {
+  double down = 0;
+  double up = 0;
+};
+[[nodiscard]] std::optional<DoubleBracket> Bracket(const mpq_class& value);
 
-// The sign of x - y for two positive numbers whose approximations are each
-// within a relative 2^-60 of them, or nothing when that is too close to
-// tell (or either is out of the safe range): then exact arithmetic decides.
-// Inline: the divider search asks it a few times for every leg.
-[[nodiscard]] inline std::optional<int> ApproximateOrder(long double x, long double y) {
-  // Between these every product of two such values, and ten times one,
-  // stays normal and finite in the extended format.
-  constexpr long double SafeLow = 0x1p-8000L;
-  constexpr long double SafeHigh = 0x1p8000L;
+// A positive rational within a relative 2^-52 of its value (its bracket's
+// lower end), or nothing outside the bracket's range.
+[[nodiscard]] std::optional<double> Approximate(const mpq_class& value);
+
+// The sign of x - y for two positive doubles that are each within a relative
+// 2^-50 of the numbers they stand for, or nothing when that is too close to
+// tell (or either lies outside [2^-900, 2^900]): then exact arithmetic
+// decides. Each operation here may be rounded to nearest once in double or
+// twice (through an extended register first); either way its relative error
+// is below 2^-52 and no step leaves the normal range. If fl(x - y) exceeds
+// fl(x + y) * 2^-46, then x - y > (x + y) * 2^-47, and the exact numbers
+// differ by at least (x - y) - 2^-49 (x + y) > 0 in the same direction.
+// Inline: the divider search asks it for answers it merges.
+[[nodiscard]] inline std::optional<int> ApproximateOrder(double x, double y) {
+  constexpr double SafeLow = 0x1p-900;
+  constexpr double SafeHigh = 0x1p900;
   if (!(x >= SafeLow && x <= SafeHigh && y >= SafeLow && y <= SafeHigh)) return std::nullopt;
-  // Each is within 2^-60 of its exact value; a gap of more than 2^-56 of
-  // their sum cannot be closed by both errors together.
-  const long double gap = (x + y) * 0x1p-56L;
-  if (x < y - gap) return -1;
-  if (x > y + gap) return 1;
+  const double gap = (x + y) * 0x1p-46;
+  if (x - y > gap) return 1;
+  if (y - x > gap) return -1;
   return std::nullopt;
 }
 
