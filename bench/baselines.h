@@ -50,8 +50,9 @@ inline void BM_FindPair(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(BuiltInTargets().size()));
 }
 
-// One plain scan of one target: building costs are quoted in these.
-inline void BM_PlainScanOneTarget(benchmark::State& state) {
+// One plain scan of the built-in stock's 37249 sums for one target: building
+// costs are quoted in these.
+inline void BM_PlainScanBuiltInOneTarget(benchmark::State& state) {
   const PairModel& model = BuiltModel();
   float target = 4700.0f;
   for (auto _ : state) {

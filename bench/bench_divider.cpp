@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The divider search on E192, against a plain scan of the built-in sums
-// and against building E192's whole candidate index of any joins.
+// The divider search on E192 and on the largest stock file. Legs of any
+// join are timed against one plain pass over the kept legs and against
+// building them; legs of one part against a plain scan of the built-in
+// stock's sums, whose cost does not change with the search, and against a
+// plain scan of E192's pairs for one divider.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "baselines.h"
-#include "candidateindex.h"
 #include "dividersearch.h"
+#include "largestfile.h"
 #include "numbertext.h"
 #include "stock.h"
 
@@ -20,7 +25,7 @@ using seriove::DividerQuery;
 using seriove::DividerSearch;
 using seriove::JoinChoice;
 
-using seriove::bench::BM_PlainScanOneTarget;
+using seriove::bench::BM_PlainScanBuiltInOneTarget;
 
 const std::vector<float>& E192() {
   static const std::vector<float> values = seriove::MakeSeriesStock("E192")->values;
@@ -52,16 +57,97 @@ std::vector<DividerQuery> FreshQueries() {
   return queries;
 }
 
-BENCHMARK(BM_PlainScanOneTarget)->Unit(benchmark::kMicrosecond);
+const std::vector<float>& Stock(const benchmark::State& state) {
+  return state.range(0) == 0 ? E192() : seriove::bench::LargestStockFile();
+}
 
-void BM_BuildAllE192Any(benchmark::State& state) {
+void Stocks(benchmark::internal::Benchmark* b) {
+  b->ArgName("file");
+  b->Arg(0);
+  b->Arg(1);
+}
+
+// Baseline of the kept legs' answers: one plain pass over them, each
+// leg's value read once and added, in order.
+void BM_ReadEachLegOnceAny(benchmark::State& state) {
+  DividerSearch search(Stock(state), JoinChoice::Any);
+  search.BuildLegs();
+  const auto legs = search.LegValues();
   for (auto _ : state) {
-    seriove::CandidateIndex index(E192(), JoinChoice::Any);
-    index.BuildAll();
-    benchmark::DoNotOptimize(index.BuiltRegionCount());
+    double sum = 0;
+    for (const float x : legs) sum += x;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["legs"] = static_cast<double>(legs.size());
+}
+BENCHMARK(BM_ReadEachLegOnceAny)->Apply(Stocks)->Unit(benchmark::kMicrosecond);
+
+// Baseline of a first answer: the legs built from nothing, as the first
+// answer builds them, with what they keep.
+void BM_BuildLegsAny(benchmark::State& state) {
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    DividerSearch search(Stock(state), JoinChoice::Any);
+    search.BuildLegs();
+    kept = search.KeptBytes();
+    benchmark::DoNotOptimize(search.LegValues().data());
+  }
+  state.counters["kept_MiB"] = static_cast<double>(kept) / (1 << 20);
+}
+BENCHMARK(BM_BuildLegsAny)->Apply(Stocks)->Unit(benchmark::kMillisecond);
+
+// Answers one after another with the legs kept, as the workbench and a file
+// of voltages have them, for 1, 10 and 100 rows.
+void BM_DividerAny(benchmark::State& state) {
+  const std::vector<DividerQuery> queries = FreshQueries();
+  DividerSearch search(Stock(state), JoinChoice::Any);
+  search.BuildLegs();
+  const int rows = static_cast<int>(state.range(1));
+  std::vector<seriove::Divider> out;
+  std::size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(search.Best(queries[next++ % queries.size()], rows, out));
+}
+BENCHMARK(BM_DividerAny)->ArgsProduct({{0, 1}, {1, 10, 100}})->ArgNames({"file", "rows"})->Unit(benchmark::kMicrosecond);
+
+// seriove-calc --divider 12 --any --stock E192 3.3, from nothing.
+void BM_FirstDividerAnyE192(benchmark::State& state) {
+  const DividerQuery query{DividerMode::Divider, Exact("12"), Exact("3.3"), Exact("10000")};
+  std::vector<seriove::Divider> out;
+  for (auto _ : state) {
+    DividerSearch search(E192(), JoinChoice::Any);
+    benchmark::DoNotOptimize(search.Best(query, 1, out));
   }
 }
-BENCHMARK(BM_BuildAllE192Any)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDividerAnyE192)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_PlainScanBuiltInOneTarget)->Unit(benchmark::kMicrosecond);
+
+// A plain scan of every pair of E192's values for one divider: each
+// output in double, the least miss kept, nothing else.
+void BM_PlainScanE192Divider(benchmark::State& state) {
+  const std::vector<DividerQuery> queries = FreshQueries();
+  const std::vector<float>& values = E192();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const DividerQuery& q = queries[next++ % queries.size()];
+    const double supply = std::stod(q.supply.digits) * std::pow(10.0, static_cast<double>(q.supply.exponent));
+    const double wanted = std::stod(q.wanted.digits) * std::pow(10.0, static_cast<double>(q.wanted.exponent));
+    const double low = 10000 / std::sqrt(10.0), high = 10000 * std::sqrt(10.0);
+    double best = std::numeric_limits<double>::infinity();
+    for (const float top : values) {
+      for (const float bottom : values) {
+        const double t = top, b = bottom, s = t + b;
+        if (!(s > low && s < high)) continue;
+        const double vout = q.mode == DividerMode::Divider    ? supply * b / s
+                            : q.mode == DividerMode::Feedback ? supply * s / b
+                                                              : supply * s / t;
+        best = std::min(best, std::fabs(vout - wanted));
+      }
+    }
+    benchmark::DoNotOptimize(best);
+  }
+}
+BENCHMARK(BM_PlainScanE192Divider)->Unit(benchmark::kMicrosecond);
 
 // One answer after another with one-part legs, as seriove-calc answers a
 // file of voltages: the search and its legs are kept from value to value.
@@ -86,22 +172,20 @@ void BM_FirstDividerE192(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstDividerE192)->Unit(benchmark::kMicrosecond);
 
-// seriove-calc --divider 12 --any --stock E192 3.3, from nothing.
-void BM_FirstDividerAnyE192(benchmark::State& state) {
-  const DividerQuery query{DividerMode::Divider, Exact("12"), Exact("3.3"), Exact("10000")};
-  std::vector<seriove::Divider> out;
-  for (auto _ : state) {
-    DividerSearch search(E192(), JoinChoice::Any);
-    benchmark::DoNotOptimize(search.Best(query, 1, out));
-  }
-}
-BENCHMARK(BM_FirstDividerAnyE192)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  return seriove::bench::RunWithRatios(argc, argv,
-                                       {{"BM_DividerE192", "BM_PlainScanOneTarget", 4},
-                                        {"BM_FirstDividerE192", "BM_PlainScanOneTarget", 4},
-                                        {"BM_FirstDividerAnyE192", "BM_BuildAllE192Any", 10}});
+  std::vector<seriove::bench::RatioReporter::Ratio> ratios;
+  for (const std::string file : {"0", "1"}) {
+    for (const std::string rows : {"1", "10", "100"})
+      ratios.push_back({"BM_DividerAny/file:" + file + "/rows:" + rows, "BM_ReadEachLegOnceAny/file:" + file,
+                        file == "0" ? 3.0 : 0});
+  }
+  ratios.push_back({"BM_FirstDividerAnyE192", "BM_BuildLegsAny/file:0", 1.5});
+  // The one-part goals are the ratios the search before the kept legs
+  // measured against the same unchanging baseline.
+  ratios.push_back({"BM_DividerE192", "BM_PlainScanBuiltInOneTarget", 2.43});
+  ratios.push_back({"BM_FirstDividerE192", "BM_PlainScanBuiltInOneTarget", 3.69});
+  ratios.push_back({"BM_DividerE192", "BM_PlainScanE192Divider", 0});
+  return seriove::bench::RunWithRatios(argc, argv, ratios);
 }

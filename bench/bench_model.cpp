@@ -14,7 +14,7 @@ namespace {
 using seriove::PairModel;
 
 using seriove::bench::BM_FindPair;
-using seriove::bench::BM_PlainScanOneTarget;
+using seriove::bench::BM_PlainScanBuiltInOneTarget;
 
 const PairModel& Model() { return seriove::BuiltModel(); }
 const std::vector<float>& Targets() { return seriove::bench::BuiltInTargets(); }
@@ -58,7 +58,7 @@ void BM_BuildTables(benchmark::State& state) {
 BENCHMARK(BM_BuildTables)->Unit(benchmark::kMicrosecond);
 
 // BuildTables is measured against these.
-BENCHMARK(BM_PlainScanOneTarget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainScanBuiltInOneTarget)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -66,5 +66,5 @@ int main(int argc, char** argv) {
   return seriove::bench::RunWithRatios(argc, argv,
                                        {{"BM_FindPair", "BM_NearestSumLookup", 1.3},
                                         {"BM_PlainScan", "BM_FindPair", 0},
-                                        {"BM_BuildTables", "BM_PlainScanOneTarget", 0}});
+                                        {"BM_BuildTables", "BM_PlainScanBuiltInOneTarget", 0}});
 }

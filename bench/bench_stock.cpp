@@ -12,6 +12,7 @@
 
 #include "baselines.h"
 #include "candidateindex.h"
+#include "largestfile.h"
 #include "pairmodel.h"
 #include "stock.h"
 
@@ -28,22 +29,7 @@ const seriove::Stock& E192() {
   return stock;
 }
 
-// The largest stock file there may be: 2000 values over six decades.
-const std::vector<float>& LargestFile() {
-  static const std::vector<float> values = [] {
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> exponent(0.0f, 6.0f);
-    std::vector<float> v;
-    while (v.size() < seriove::MaxStockFileValues) {
-      v.push_back(std::round(std::pow(10.0f, exponent(random)) * 100.0f) / 100.0f);
-      if (v.back() <= 0.0f) v.pop_back();
-    }
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-    return v;
-  }();
-  return values;
-}
+const std::vector<float>& LargestFile() { return seriove::bench::LargestStockFile(); }
 
 // Within a stock's reach for every choice: from half its smallest value
 // (two of them in parallel) to twice its largest (two in series).

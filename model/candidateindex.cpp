@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -239,18 +240,26 @@ void CandidateIndex::Runs(float limit, std::vector<Run>& out) {
   out.clear();
   if (!(limit > 0.0f)) return;
   const std::size_t last = RegionOf(limit);
-  for (std::size_t r = 0; r <= last; ++r) {
-    const std::vector<float>& xs = Built(r).xs;
-    for (std::size_t k = 0; k < xs.size();) {
-      const float x = xs[k];
-      if (!(x < limit) || std::isinf(x)) return;
-      std::size_t end = k + 1;
-      while (end < xs.size() && xs[end] == x) ++end;
-      out.push_back({x, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(k),
-                     static_cast<std::uint32_t>(end - k)});
-      k = end;
-    }
+  for (std::size_t r = 0; r <= last; ++r)
+    if (!AppendRuns(r, limit, out)) return;
+}
+
+void CandidateIndex::RegionRuns(std::size_t r, std::vector<Run>& out) {
+  out.clear();
+  AppendRuns(r, std::numeric_limits<float>::infinity(), out);
+}
+
+bool CandidateIndex::AppendRuns(std::size_t r, float limit, std::vector<Run>& out) {
+  const std::vector<float>& xs = Built(r).xs;
+  for (std::size_t k = 0; k < xs.size();) {
+    const float x = xs[k];
+    if (!(x < limit) || std::isinf(x)) return false;
+    std::size_t end = k + 1;
+    while (end < xs.size() && xs[end] == x) ++end;
+    out.push_back({x, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(end - k)});
+    k = end;
   }
+  return true;
 }
 
 Candidate CandidateIndex::RunCandidate(const Run& run, std::uint32_t k) const {

@@ -47,6 +47,9 @@ class CandidateIndex {
   // Every distinct x below `limit`, ascending, each with its candidates:
   // what a divider's legs are made of. An infinite x is never one.
   void Runs(float limit, std::vector<Run>& out);
+  // The runs of region r < RegionCount() alone, the same way: a caller that
+  // keeps every run can build them a region at a time.
+  void RegionRuns(std::size_t r, std::vector<Run>& out);
   // The k-th candidate of a run, k < run.count, with no error.
   [[nodiscard]] Candidate RunCandidate(const Run& run, std::uint32_t k) const;
 
@@ -68,6 +71,8 @@ class CandidateIndex {
   [[nodiscard]] std::size_t RegionOf(float targetR) const;
   Region& Built(std::size_t r);
   void BuildRegion(std::size_t r);
+  // Appends region r's runs below `limit`; false once one reaches it.
+  bool AppendRuns(std::size_t r, float limit, std::vector<Run>& out);
   void CollectSingles(std::uint64_t lo, std::uint64_t hi);
   void CollectPairs(Join join, std::uint64_t lo, std::uint64_t hi);
   [[nodiscard]] Candidate At(float targetR, const Region& region, std::size_t k) const;

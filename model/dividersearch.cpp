@@ -2,6 +2,7 @@
 #include "dividersearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -282,28 +283,50 @@ DividerSearch::DividerSearch(std::span<const float> values, JoinChoice legs) : i
 
 void DividerSearch::BuildLegs() {
   if (built_) return;
-  index_.Runs(std::numeric_limits<float>::infinity(), runs_);
-  // Two of the smallest subnormals in parallel make a value of 0: no leg.
-  runs_.erase(runs_.begin(), std::find_if(runs_.begin(), runs_.end(),
-                                          [](const CandidateIndex::Run& run) { return run.x > 0.0f; }));
-  runs_.shrink_to_fit();
-  xs_.resize(runs_.size());
-  std::transform(runs_.begin(), runs_.end(), xs_.begin(), [](const CandidateIndex::Run& run) { return run.x; });
+  // A region at a time, so that only the kept arrays grow.
+  std::vector<CandidateIndex::Run> runs;
+  regions_.resize(index_.RegionCount());
+  for (std::size_t r = 0; r < regions_.size(); ++r) {
+    regions_[r].firstLeg = static_cast<std::uint32_t>(xs_.size());
+    index_.RegionRuns(r, runs);
+    for (const CandidateIndex::Run& run : runs) {
+      // Two of the smallest subnormals in parallel make a value of 0: no leg.
+      if (!(run.x > 0.0f)) continue;
+      xs_.push_back(run.x);
+      const bool twoParts = Parts(index_.RunCandidate(run, 0).join) == 2;
+      firsts_.push_back(run.first | (twoParts ? TwoParts : 0));
+      regions_[r].end = run.first + run.count;
+    }
+  }
+  xs_.shrink_to_fit();
+  firsts_.shrink_to_fit();
   built_ = true;
 }
 
+CandidateIndex::Run DividerSearch::LegRun(std::size_t k) const {
+  const auto after = std::upper_bound(regions_.begin(), regions_.end(), k,
+                                      [](std::size_t leg, const RegionLegs& region) { return leg < region.firstLeg; });
+  const auto r = static_cast<std::size_t>(after - regions_.begin()) - 1;
+  const std::uint32_t first = firsts_[k] & ~TwoParts;
+  const bool lastInRegion = after != regions_.end() ? k + 1 == after->firstLeg : k + 1 == xs_.size();
+  const std::uint32_t end = lastInRegion ? regions_[r].end : firsts_[k + 1] & ~TwoParts;
+  return {xs_[k], static_cast<std::uint32_t>(r), first, end - first};
+}
+
 std::size_t DividerSearch::KeptBytes() const {
-  return runs_.capacity() * sizeof(CandidateIndex::Run) + xs_.capacity() * sizeof(float) +
-         index_.CandidateCount() * (sizeof(float) + sizeof(std::uint32_t));
+  return xs_.capacity() * sizeof(float) + firsts_.capacity() * sizeof(std::uint32_t) +
+         regions_.capacity() * sizeof(RegionLegs) + index_.CandidateCount() * (sizeof(float) + sizeof(std::uint32_t));
 }
 
 namespace {
 
 // The best heads of one side's streams seen so far: the `room` best in a
 // heap, the worst of them first, and every head that was not worse than
-// that worst when it came. The answers' first `room` pairs on this side
-// all lie on the streams whose heads are among the `room` best, so only
-// those are walked further.
+// that worst when it came. A stream whose head is beaten by `room` others
+// has each of them rank a candidate before every candidate of its own, as
+// a stream's pairs only grow worse: so the first `room` answers on this
+// side lie on the streams of the `room` best heads, and only those are
+// walked further.
 template <class Stream, class Better>
 class Heads {
  public:
@@ -374,14 +397,27 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
   const auto products = [&xs](const Stream& p, const Stream& q) {
     return std::pair(static_cast<double>(xs[p.t]) * xs[q.b], static_cast<double>(xs[q.t]) * xs[p.b]);
   };
+  // Of two pairs with equal ratios, the one whose best candidates rank
+  // first: fewer parts, then the total nearer R, then the greater B. A
+  // run's first candidate has its fewest parts. Keeping heads in this order
+  // too keeps the few pairs that can answer when thousands hit the wanted
+  // voltage exactly.
+  const auto fewest = [this](std::uint32_t leg) { return TwoPartsAtLeast(leg) ? 2 : 1; };
+  const auto tieBetter = [&](const Stream& p, const Stream& q) {
+    const int partsP = fewest(p.t) + fewest(p.b), partsQ = fewest(q.t) + fewest(q.b);
+    if (partsP != partsQ) return partsP < partsQ;
+    const int nearness = query.CompareNearness(xs[p.t], xs[p.b], xs[q.t], xs[q.b]);
+    if (nearness != 0) return nearness < 0;
+    return p.b > q.b;
+  };
   // Below rho* the greater ratio is the better, above it the less.
   const auto belowBetter = [&](const Stream& p, const Stream& q) {
     const auto [pq, qp] = products(p, q);
-    return pq > qp;
+    return pq != qp ? pq > qp : tieBetter(p, q);
   };
   const auto aboveBetter = [&](const Stream& p, const Stream& q) {
     const auto [pq, qp] = products(p, q);
-    return pq < qp;
+    return pq != qp ? pq < qp : tieBetter(p, q);
   };
   Heads belowHeads(room, belowBetter, belowBest_, below_);
   Heads aboveHeads(room, aboveBetter, aboveBest_, above_);
@@ -426,43 +462,67 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
       if (t < count && query.BelowHighest(xs[t], b)) aboveHeads.Offer(stream(t, j));
     }
   };
-  std::size_t j = firstAbove;
-  if (j < firstOnlyBelow) {
-    const float first = xs[j];
-    std::size_t cross = FirstFailing(0, count, [&](std::size_t k) { return !query.RatioAbove(xs[k], first); });
-    // The worst of each side's best heads so far, as a ratio t / b; until
-    // there are enough, one that every head beats.
-    double belowT = 0, belowB = 1, aboveT = Infinity, aboveB = 1;
-    const auto worst = [&] {
-      if (belowHeads.Full()) {
-        belowT = xs[belowHeads.Worst().t];
-        belowB = xs[belowHeads.Worst().b];
-      }
-      if (aboveHeads.Full()) {
-        aboveT = xs[aboveHeads.Worst().t];
-        aboveB = xs[aboveHeads.Worst().b];
-      }
-    };
-    while (j < firstOnlyBelow && cross < count) {
-      const double b = xs[j], t = xs[cross], tBelow = xs[cross > 0 ? cross - 1 : 0];
-      const std::size_t settles = query.RatioAbove(xs[cross], xs[j]) ? 1 : 0;
-      // Not beaten: a ratio as near rho* as the worst kept, or nearer.
-      const std::size_t belowNear = cross > 0 && tBelow * belowB >= belowT * b ? 1 : 0;
-      const std::size_t aboveNear = t * aboveB <= aboveT * b ? 1 : 0;
-      const std::size_t settled = j, settledCross = cross;
-      j += settles;
-      cross += 1 - settles;
-      if (__builtin_expect((settles & (belowNear | aboveNear)) != 0, 0)) {
-        middleHeads(settledCross, settled);
-        worst();
-      }
+  // The worst of each side's best heads so far, as a ratio t / b; until
+  // there are enough, one that every head beats.
+  double belowT = 0, belowB = 1, aboveT = Infinity, aboveB = 1;
+  const auto worst = [&] {
+    if (belowHeads.Full()) {
+      belowT = xs[belowHeads.Worst().t];
+      belowB = xs[belowHeads.Worst().b];
     }
+    if (aboveHeads.Full()) {
+      aboveT = xs[aboveHeads.Worst().t];
+      aboveB = xs[aboveHeads.Worst().b];
+    }
+  };
+  // Each step waits on the one before it, so the middle is cut into a few
+  // merges whose steps the processor overlaps.
+  struct Merge {
+    std::size_t j = 0, end = 0, cross = 0;
+  };
+  constexpr std::size_t Merges = 4;
+  std::array<Merge, Merges> merges;
+  const std::size_t middle = firstOnlyBelow - firstAbove;
+  for (std::size_t m = 0; m < Merges; ++m) {
+    Merge& merge = merges[m];
+    merge.j = firstAbove + middle * m / Merges;
+    merge.end = firstAbove + middle * (m + 1) / Merges;
+    if (merge.j == merge.end) continue;
+    const float b = xs[merge.j];
+    merge.cross = FirstFailing(0, count, [&](std::size_t k) { return !query.RatioAbove(xs[k], b); });
+  }
+  const Query::RatioKeys keys = query.Keys();
+  const std::size_t inexactKeys = keys.exact ? 0 : 1;
+  const auto live = [count](const Merge& merge) { return merge.j < merge.end && merge.cross < count; };
+  const auto step = [&](Merge& merge) __attribute__((always_inline)) {
+    const std::size_t j = merge.j, cross = merge.cross;
+    const double b = xs[j], t = xs[cross], tBelow = xs[cross > 0 ? cross - 1 : 0];
+    // RatioAbove, with no branch but on the rare ratio the keys leave open.
+    const double tKey = t * keys.t;
+    std::size_t settles = static_cast<std::size_t>(tKey > b * keys.high);
+    const std::size_t open = static_cast<std::size_t>(tKey >= b * keys.low) & (settles ^ 1) & inexactKeys;
+    if (__builtin_expect(open != 0, 0)) settles = query.RatioAbove(xs[cross], xs[j]) ? 1 : 0;
+    // Not beaten: a ratio as near rho* as the worst kept, or nearer.
+    const std::size_t belowNear =
+        static_cast<std::size_t>(cross > 0) & static_cast<std::size_t>(tBelow * belowB >= belowT * b);
+    const std::size_t aboveNear = static_cast<std::size_t>(t * aboveB <= aboveT * b);
+    merge.j += settles;
+    merge.cross += 1 - settles;
+    if (__builtin_expect((settles & (belowNear | aboveNear)) != 0, 0)) {
+      middleHeads(cross, j);
+      worst();
+    }
+  };
+  while (std::all_of(merges.begin(), merges.end(), live))
+    for (Merge& merge : merges) step(merge);
+  for (Merge& merge : merges) {
+    while (live(merge)) step(merge);
     // Every T lies at or below rho* B from here: the greatest is the
     // nearest, and grows worse with B.
-    for (; j < firstOnlyBelow; ++j) {
-      const double b = xs[j];
+    for (; merge.j < merge.end; ++merge.j) {
+      const double b = xs[merge.j];
       if (belowHeads.Full() && static_cast<double>(xs[count - 1]) * belowB < belowT * b) break;
-      middleHeads(count, j);
+      middleHeads(count, merge.j);
       worst();
     }
   }
@@ -562,8 +622,8 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
           const int bottomParts = parts - topParts;
           if (bottomParts < 1 || bottomParts > 2) continue;
           for (std::size_t k = first; k < end && out.size() < wanted; ++k) {
-            const CandidateIndex::Run& topRun = runs_[group[k].t];
-            const CandidateIndex::Run& bottomRun = runs_[group[k].b];
+            const CandidateIndex::Run topRun = LegRun(group[k].t);
+            const CandidateIndex::Run bottomRun = LegRun(group[k].b);
             tops.clear();
             bottoms.clear();
             for (std::uint32_t i = 0; i < topRun.count; ++i) {

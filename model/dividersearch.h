@@ -69,10 +69,24 @@ class DividerSearch {
   [[nodiscard]] std::size_t KeptBytes() const;
 
  private:
+  // Leg k as the index's run.
+  [[nodiscard]] CandidateIndex::Run LegRun(std::size_t k) const;
+  // Whether leg k's first candidate, the one of fewest parts, has two.
+  [[nodiscard]] bool TwoPartsAtLeast(std::size_t k) const { return (firsts_[k] & TwoParts) != 0; }
+
   CandidateIndex index_;
   bool built_ = false;
-  std::vector<CandidateIndex::Run> runs_;
+  // Every leg's value, and where its candidates begin in its region of the
+  // index, with TwoParts set when none has one part. A leg's candidates
+  // end where the next leg's begin, or at its region's end.
+  static constexpr std::uint32_t TwoParts = std::uint32_t{1} << 31;
   std::vector<float> xs_;
+  std::vector<std::uint32_t> firsts_;
+  struct RegionLegs {
+    std::uint32_t firstLeg = 0;
+    std::uint32_t end = 0;
+  };
+  std::vector<RegionLegs> regions_;
   // A leg B and the next T leg for it, walking away from the ratio that
   // gives the wanted voltage. Kept from answer to answer for their room.
   struct Stream {
