@@ -198,7 +198,25 @@ INSTANTIATE_TEST_SUITE_P(
               DividerMode::Feedback, "1", "2", "33554432", 60},
         Query{"E3AnyDivider", *SeriesValues("E3"), JoinChoice::Any, DividerMode::Divider, "12", "3.3", "1000", 150},
         Query{"E6AnyFeedback", std::vector<float>{1, 1.5f, 2.2f, 3.3f, 4.7f, 6.8f, 10, 15, 22, 33, 47, 68},
-              JoinChoice::Any, DividerMode::Feedback, "1.2", "3.3", "50", 150}),
+              JoinChoice::Any, DividerMode::Feedback, "1.2", "3.3", "50", 150},
+        // Few rows where many pairs hit exactly (every T = B at half the
+        // supply): which of the tied pairs are kept decides the answer.
+        Query{"TieRichAnyHalfFewRows", TieRich, JoinChoice::Any, DividerMode::Divider, "9", "4.5", "6", 3},
+        Query{"TieRichAnyExactFeedbackOneRow", TieRich, JoinChoice::Any, DividerMode::Feedback, "1", "2", "10", 1},
+        Query{"E3AnyHalfFewRows", *SeriesValues("E3"), JoinChoice::Any, DividerMode::Divider, "2", "1", "220", 7},
+        Query{"E3AnyLongWantedFewRows", *SeriesValues("E3"), JoinChoice::Any, DividerMode::Adjust, "1.25",
+              "3.30000000000000000000000000001", "470", 5},
+        // Ratios no two singles come near, either way.
+        Query{"TieRichAnyVanishingOutput", TieRich, JoinChoice::Any, DividerMode::Divider, "12", "1e-400", "6", 5},
+        Query{"TieRichAnyHugeFeedback", TieRich, JoinChoice::Any, DividerMode::Feedback, "1", "1e400", "6", 5},
+        Query{"TieRichAnyHugeAdjust", TieRich, JoinChoice::Any, DividerMode::Adjust, "1", "1e400", "6", 5},
+        // Ratios far from 1: the best pairs sit at the decade's edges.
+        Query{"E24DividerNearlyAll", *SeriesValues("E24"), JoinChoice::Single, DividerMode::Divider, "12", "11.99",
+              "10000", 30},
+        Query{"E24DividerNearlyNothing", *SeriesValues("E24"), JoinChoice::Single, DividerMode::Divider, "12", "0.01",
+              "10000", 30},
+        Query{"E24FeedbackSmallTotal", *SeriesValues("E24"), JoinChoice::Single, DividerMode::Feedback, "0.6", "40",
+              "3", 30}),
     [](const ::testing::TestParamInfo<Query>& info) { return std::string(info.param.name); });
 
 // The legs whose total lies a single's step inside or outside R / sqrt(10)
