@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,20 +51,31 @@ void AllChoices(benchmark::internal::Benchmark* b) {
 }
 
 // The way to a first answer without an index: every candidate of the choice
-// looked at once, the best kept by the one rank order.
+// looked at once, the least miss kept. The miss in double is rounded only
+// when x lies far from the target, and rounding never reverses an order:
+// only an equal rounded miss needs the one rank order to settle it.
 Candidate PlainScanBest(const std::vector<float>& values, JoinChoice choice, float target) {
   Candidate best;
-  bool found = false;
+  double bestMiss = std::numeric_limits<double>::infinity();
+  const double t = target;
   const auto consider = [&](seriove::Join join, float a, float b) {
-    const Candidate c{a, b, seriove::JoinedValue(join, a, b), join, 0.0f};
-    if (!found || seriove::RanksBefore(target, c, best)) best = c;
-    found = true;
+    const float x = seriove::JoinedValue(join, a, b);
+    const double miss = std::fabs(t - static_cast<double>(x));
+    if (miss > bestMiss) return;
+    const Candidate c{a, b, x, join, 0.0f};
+    if (miss < bestMiss || seriove::RanksBefore(target, c, best)) {
+      best = c;
+      bestMiss = miss;
+    }
   };
+  const bool single = seriove::Offers(choice, seriove::Join::Single);
+  const bool series = seriove::Offers(choice, seriove::Join::Series);
+  const bool parallel = seriove::Offers(choice, seriove::Join::Parallel);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (seriove::Offers(choice, seriove::Join::Single)) consider(seriove::Join::Single, values[i], 0.0f);
+    if (single) consider(seriove::Join::Single, values[i], 0.0f);
     for (std::size_t j = 0; j <= i; ++j) {
-      if (seriove::Offers(choice, seriove::Join::Series)) consider(seriove::Join::Series, values[i], values[j]);
-      if (seriove::Offers(choice, seriove::Join::Parallel)) consider(seriove::Join::Parallel, values[i], values[j]);
+      if (series) consider(seriove::Join::Series, values[i], values[j]);
+      if (parallel) consider(seriove::Join::Parallel, values[i], values[j]);
     }
   }
   best.error = seriove::MissError(target, best.x);
@@ -76,9 +88,11 @@ void BM_PlainScanE192(benchmark::State& state) {
   const std::vector<float> targets = TargetsFor(E192().values);
   // The scan must find what the index finds, or it is no baseline.
   CandidateIndex index(E192().values, ChoiceOf(state));
-  if (index.Best(targets[0], 1).front() != PlainScanBest(E192().values, ChoiceOf(state), targets[0])) {
-    state.SkipWithError("the plain scan and the index disagree");
-    return;
+  for (std::size_t k = 0; k < 8; ++k) {
+    if (index.Best(targets[k], 1).front() != PlainScanBest(E192().values, ChoiceOf(state), targets[k])) {
+      state.SkipWithError("the plain scan and the index disagree");
+      return;
+    }
   }
   std::size_t next = 0;
   for (auto _ : state)
@@ -122,11 +136,10 @@ void BM_MakeE192Stock(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeE192Stock)->Unit(benchmark::kMicrosecond);
 
-// Answers once every region is sorted: n best for each fresh target.
-void Best(benchmark::State& state, const std::vector<float>& values) {
+// Answers once every region is sorted: n best for each of `targets`.
+void Best(benchmark::State& state, const std::vector<float>& values, const std::vector<float>& targets) {
   CandidateIndex index(values, ChoiceOf(state));
   index.BuildAll();
-  const std::vector<float> targets = TargetsFor(values);
   const int n = static_cast<int>(state.range(1));
   std::vector<Candidate> out;
   for (auto _ : state) {
@@ -138,10 +151,17 @@ void Best(benchmark::State& state, const std::vector<float>& values) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(targets.size()));
 }
 
-void BM_BestE192(benchmark::State& state) { Best(state, E192().values); }
+// Fresh targets within E192's reach.
+void BM_BestE192(benchmark::State& state) { Best(state, E192().values, TargetsFor(E192().values)); }
 BENCHMARK(BM_BestE192)->ArgsProduct({{0, 1, 2}, {1, 10}})->ArgNames({"choice", "n"});
 
-void BM_BestLargestFile(benchmark::State& state) { Best(state, LargestFile()); }
+// The built-in search's own targets, so that the two answer the same values.
+void BM_BestE192BuiltInTargets(benchmark::State& state) {
+  Best(state, E192().values, seriove::bench::BuiltInTargets());
+}
+BENCHMARK(BM_BestE192BuiltInTargets)->ArgsProduct({{0, 1, 2}, {1, 10}})->ArgNames({"choice", "n"});
+
+void BM_BestLargestFile(benchmark::State& state) { Best(state, LargestFile(), TargetsFor(LargestFile())); }
 BENCHMARK(BM_BestLargestFile)->ArgsProduct({{0, 1, 2}, {1}})->ArgNames({"choice", "n"});
 
 }  // namespace
@@ -151,8 +171,8 @@ int main(int argc, char** argv) {
   for (const std::string choice : {"0", "1", "2"}) {
     ratios.push_back({"BM_FirstAnswerE192/choice:" + choice, "BM_PlainScanE192/choice:" + choice, choice == "2" ? 2.0 : 0});
     ratios.push_back({"BM_BuildAllE192/choice:" + choice, "BM_PlainScanE192/choice:" + choice, 0});
-    ratios.push_back({"BM_BestE192/choice:" + choice + "/n:1", "BM_FindPair", 0});
-    ratios.push_back({"BM_BestE192/choice:" + choice + "/n:10", "BM_FindPair", 0});
+    ratios.push_back({"BM_BestE192BuiltInTargets/choice:" + choice + "/n:1", "BM_FindPair", 0});
+    ratios.push_back({"BM_BestE192BuiltInTargets/choice:" + choice + "/n:10", "BM_FindPair", 0});
   }
   return seriove::bench::RunWithRatios(argc, argv, ratios);
 }

@@ -1,25 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a key press in the workbench costs with the heaviest choice, any
-// join from E192 with ten rows, once the candidate index is built as it is
-// after the first keys: the tool's rows for the new text alone, and the
-// whole update (rows, table, picture, the page painted again), each as a
-// share of one frame at 60 Hz. Painted on Qt's offscreen platform, which
-// draws as a desktop does but sends nothing to a display.
+// What a key press in the workbench costs with the heaviest choices, once
+// what the first keys build is kept: on the resistance page, any join from
+// E192 with ten rows, the tool's rows for the new text alone and the whole
+// update (rows, table, picture, the page painted again); on the divider
+// page, legs of any join from E192 with 100 rows, the whole update for a new
+// output voltage. Each is a share of one frame at 60 Hz. Painted on Qt's
+// offscreen platform, which draws as a desktop does but sends nothing to a
+// display.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "baselines.h"
 #include "eseries.h"
+#include "answersettings.h"
 #include "answertable.h"
+#include "dividerpage.h"
 #include "resistancepage.h"
 #include "rowsource.h"
 #include "tedit.h"
@@ -28,6 +34,7 @@ namespace {
 
 constexpr double FrameNs = 1e9 / 60.0;
 constexpr int Rows = 10;
+constexpr int DividerRows = 100;
 constexpr std::size_t PageTexts = 4096;
 
 // Values as a user types them, within the reach of any join from E192:
@@ -83,29 +90,112 @@ void BM_TableUpdateE192Any(benchmark::State& state) {
 }
 BENCHMARK(BM_TableUpdateE192Any)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time and prints it as a share of one 60 Hz frame.
+// Output voltages as a user types them below a 12 V supply: two or three
+// digits, drawn anew each run.
+std::vector<QString> OutputTexts() {
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> millivolts(50, 11950);
+  std::vector<QString> texts(PageTexts);
+  for (QString& text : texts) text = QString::number(millivolts(random) / 1000.0, 'g', 3);
+  return texts;
+}
+
+// The divider page's rows alone, as the tool writes them.
+void BM_DividerRowsE192Any(benchmark::State& state) {
+  seriove::RowSource rows('.');
+  rows.UseStock(*seriove::MakeSeriesStock("E192"));
+  rows.UseJoins(seriove::JoinChoice::Any);
+  auto request = std::make_shared<seriove::DividerRequest>();
+  request->voltage = seriove::Decimal{false, "12", 0};
+  request->voltageText = "12";
+  rows.UseDivider(std::move(request));
+  std::vector<std::string> texts;
+  for (const QString& text : OutputTexts()) texts.push_back(text.toStdString());
+  benchmark::DoNotOptimize(rows.Answer(texts.back(), 0, DividerRows));
+  std::size_t next = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(rows.Answer(texts[next++ % texts.size()], 0, DividerRows).rows.size());
+}
+BENCHMARK(BM_DividerRowsE192Any)->Unit(benchmark::kMicrosecond);
+
+void BM_DividerPageE192Any(benchmark::State& state) {
+  seriove::DividerPage page('.');
+  seriove::DividerChoices choices;
+  choices.mode = seriove::DividerMode::Divider;
+  choices.supply = QStringLiteral("12");
+  choices.output = QStringLiteral("3.3");
+  choices.total = QStringLiteral("10k");
+  choices.legs = seriove::JoinChoice::Any;
+  choices.stock = QStringLiteral("E192");
+  choices.rows = DividerRows;
+  page.Restore(choices);
+  page.resize(900, 700);
+  page.show();
+  QCoreApplication::processEvents();
+  const std::vector<QString> texts = OutputTexts();
+  // The first answer builds the legs, which every later key keeps.
+  page.OutputEdit->setText(texts.back());
+  std::size_t next = 0;
+  for (auto _ : state) {
+    page.OutputEdit->setText(texts[next++ % texts.size()]);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    page.repaint();
+  }
+  if (page.Table->model()->rowCount() != DividerRows) state.SkipWithError("the table is not full");
+}
+BENCHMARK(BM_DividerPageE192Any)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time and prints it as a share of one 60 Hz frame: with
+// --benchmark_repetitions, the median of the repetitions.
 class FrameReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (run.error_occurred) continue;
+      // Only the aggregates reach here with --benchmark_display_aggregates_only.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
       const double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      times[run.run_name.str()] = {run.GetAdjustedRealTime() * toNs, run.GetAdjustedCPUTime() * toNs};
+      Times& times = (median ? medians_ : runs_)[run.run_name.str()];
+      times.wall.push_back(run.GetAdjustedRealTime() * toNs);
+      times.processor.push_back(run.GetAdjustedCPUTime() * toNs);
+      if (median) times.count = static_cast<std::size_t>(run.repetitions);
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintRatios() const {
-    std::printf("\nRatios from this run, against one frame at 60 Hz (%.3f ms):\n", FrameNs / 1e6);
-    for (const auto& [name, time] : times) {
-      const double wall = time.first / FrameNs, processor = time.second / FrameNs;
-      std::printf("  %-28s wall %7.4f   CPU %7.4f   (goal < 1: %s)\n", name.c_str(), wall, processor,
-                  wall < 1.0 ? "met" : "NOT met");
+    std::printf("\nRatios from this run, against one frame at 60 Hz (%.3f ms), each the median of its runs:\n",
+                FrameNs / 1e6);
+    std::map<std::string, Times> all = medians_;
+    for (const auto& [name, times] : runs_) all[name] = times;
+    for (auto& [name, times] : all) {
+      if (times.count == 0) times.count = times.wall.size();
+      const double wall = Median(times.wall) / FrameNs, processor = Median(times.processor) / FrameNs;
+      const double goal = Goal(name);
+      std::printf("  %-28s wall %7.4f   CPU %7.4f   (goal < %.2f: %s)   [%zu runs]\n", name.c_str(), wall, processor,
+                  goal, wall < goal ? "met" : "NOT met", times.count);
     }
   }
 
  private:
-  std::map<std::string, std::pair<double, double>> times;
+  struct Times {
+    std::vector<double> wall, processor;
+    std::size_t count = 0;  // the repetitions a reported median stands for
+  };
+
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  }
+
+  // A key on the divider page must leave most of its frame to the rest.
+  static double Goal(const std::string& name) {
+    return name.starts_with("BM_Divider") ? 0.25 : 1.0;
+  }
+
+  std::map<std::string, Times> runs_, medians_;
 };
 
 }  // namespace
