@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ranges>
 
 #include "exactrational.h"
 
@@ -264,17 +265,8 @@ struct Pair {
 // true on a prefix of the range and false on the rest.
 template <class Holds>
 std::size_t FirstFailing(std::size_t first, std::size_t last, Holds holds) {
-  std::size_t n = last - first;
-  while (n > 0) {
-    const std::size_t half = n / 2;
-    if (holds(first + half)) {
-      first += half + 1;
-      n -= half + 1;
-    } else {
-      n = half;
-    }
-  }
-  return first;
+  const auto indices = std::views::iota(first, last);
+  return first + static_cast<std::size_t>(std::ranges::partition_point(indices, holds) - indices.begin());
 }
 
 }  // namespace
