@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "firstnotbelow.h"
+
 namespace seriove {
 
 namespace {
@@ -25,23 +27,6 @@ constexpr int IndexBits = 15;
 constexpr std::uint32_t IndexMask = (1u << IndexBits) - 1;
 
 constexpr std::array<Join, 3> AllJoins = {Join::Single, Join::Series, Join::Parallel};
-
-// The first k in [first, last) for which below(k) is false; below must hold
-// for a prefix of the range and fail for the rest.
-template <class Below>
-std::size_t FirstNotBelow(std::size_t first, std::size_t last, Below below) {
-  std::size_t n = last - first;
-  while (n > 0) {
-    const std::size_t half = n / 2;
-    if (below(first + half)) {
-      first += half + 1;
-      n -= half + 1;
-    } else {
-      n = half;
-    }
-  }
-  return first;
-}
 
 // The same, for an answer expected near `first`: steps of 1, 2, 4, ...
 // bracket it before the binary search, so a bound that moves little from

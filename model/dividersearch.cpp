@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <ranges>
 
 #include "exactrational.h"
+#include "firstnotbelow.h"
 
 namespace seriove {
 
@@ -261,14 +261,6 @@ struct Pair {
   std::uint32_t b = 0;
 };
 
-// The first k in [first, last) for which holds(k) is false; holds must be
-// true on a prefix of the range and false on the rest.
-template <class Holds>
-std::size_t FirstFailing(std::size_t first, std::size_t last, Holds holds) {
-  const auto indices = std::views::iota(first, last);
-  return first + static_cast<std::size_t>(std::ranges::partition_point(indices, holds) - indices.begin());
-}
-
 }  // namespace
 
 DividerSearch::DividerSearch(std::span<const float> values, JoinChoice legs) : index_(values, legs) {}
@@ -442,7 +434,7 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
     if (cross > 0) {
       std::size_t t = cross - 1;
       if (!query.BelowHighest(xs[t], b)) {
-        const std::size_t end = FirstFailing(0, t, [&](std::size_t k) { return query.BelowHighest(xs[k], b); });
+        const std::size_t end = FirstNotBelow(0, t, [&](std::size_t k) { return query.BelowHighest(xs[k], b); });
         t = end > 0 ? end - 1 : count;
       }
       if (t < count && query.AboveLowest(xs[t], b)) belowHeads.Offer(stream(t, j));
@@ -450,7 +442,7 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
     if (cross < count) {
       std::size_t t = cross;
       if (!query.AboveLowest(xs[t], b))
-        t = FirstFailing(t + 1, count, [&](std::size_t k) { return !query.AboveLowest(xs[k], b); });
+        t = FirstNotBelow(t + 1, count, [&](std::size_t k) { return !query.AboveLowest(xs[k], b); });
       if (t < count && query.BelowHighest(xs[t], b)) aboveHeads.Offer(stream(t, j));
     }
   };
@@ -481,7 +473,7 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
     merge.end = firstAbove + middle * (m + 1) / Merges;
     if (merge.j == merge.end) continue;
     const float b = xs[merge.j];
-    merge.cross = FirstFailing(0, count, [&](std::size_t k) { return !query.RatioAbove(xs[k], b); });
+    merge.cross = FirstNotBelow(0, count, [&](std::size_t k) { return !query.RatioAbove(xs[k], b); });
   }
   const Query::RatioKeys keys = query.Keys();
   const std::size_t inexactKeys = keys.exact ? 0 : 1;
@@ -524,7 +516,7 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
   std::size_t low = count;
   for (std::size_t j = firstAbove; j-- > 0;) {
     const float b = xs[j];
-    if (low == count) low = FirstFailing(0, count, [&](std::size_t t) { return !query.AboveLowest(xs[t], b); });
+    if (low == count) low = FirstNotBelow(0, count, [&](std::size_t t) { return !query.AboveLowest(xs[t], b); });
     while (low < count && !query.AboveLowest(xs[low], b)) ++low;
     if (low == count) break;
     if (!query.BelowHighest(xs[low], b)) continue;
@@ -538,7 +530,7 @@ DividerStatus DividerSearch::Best(const DividerQuery& divider, int n, std::vecto
   std::size_t high = 0;
   for (std::size_t j = firstOnlyBelow; j < count; ++j) {
     const float b = xs[j];
-    if (j == firstOnlyBelow) high = FirstFailing(0, count, [&](std::size_t t) { return query.BelowHighest(xs[t], b); });
+    if (j == firstOnlyBelow) high = FirstNotBelow(0, count, [&](std::size_t t) { return query.BelowHighest(xs[t], b); });
     while (high > 0 && !query.BelowHighest(xs[high - 1], b)) --high;
     if (high == 0) break;
     if (!query.AboveLowest(xs[high - 1], b)) continue;
