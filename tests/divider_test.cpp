@@ -206,10 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
         Query{"E3AnyHalfFewRows", *SeriesValues("E3"), JoinChoice::Any, DividerMode::Divider, "2", "1", "220", 7},
         Query{"E3AnyLongWantedFewRows", *SeriesValues("E3"), JoinChoice::Any, DividerMode::Adjust, "1.25",
               "3.30000000000000000000000000001", "470", 5},
-        // Ratios no two singles come near, either way.
-        Query{"TieRichAnyVanishingOutput", TieRich, JoinChoice::Any, DividerMode::Divider, "12", "1e-400", "6", 5},
-        Query{"TieRichAnyHugeFeedback", TieRich, JoinChoice::Any, DividerMode::Feedback, "1", "1e400", "6", 5},
-        Query{"TieRichAnyHugeAdjust", TieRich, JoinChoice::Any, DividerMode::Adjust, "1", "1e400", "6", 5},
+        // Ratios beyond 2^±1000, which no two singles come near, either way;
+        // within every machine's double, as the number reader needs.
+        Query{"TieRichAnyVanishingOutput", TieRich, JoinChoice::Any, DividerMode::Divider, "12", "1e-305", "6", 5},
+        Query{"TieRichAnyHugeFeedback", TieRich, JoinChoice::Any, DividerMode::Feedback, "1", "1e305", "6", 5},
+        Query{"TieRichAnyHugeAdjust", TieRich, JoinChoice::Any, DividerMode::Adjust, "1", "1e305", "6", 5},
         // Ratios far from 1: the best pairs sit at the decade's edges.
         Query{"E24DividerNearlyAll", *SeriesValues("E24"), JoinChoice::Single, DividerMode::Divider, "12", "11.99",
               "10000", 30},
