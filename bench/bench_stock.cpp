@@ -58,8 +58,7 @@ Candidate PlainScanBest(const std::vector<float>& values, JoinChoice choice, flo
   Candidate best;
   double bestMiss = std::numeric_limits<double>::infinity();
   const double t = target;
-  const auto consider = [&](seriove::Join join, float a, float b) {
-    const float x = seriove::JoinedValue(join, a, b);
+  const auto consider = [&](seriove::Join join, float a, float b, float x) {
     const double miss = std::fabs(t - static_cast<double>(x));
     if (miss > bestMiss) return;
     const Candidate c{a, b, x, join, 0.0f};
@@ -68,16 +67,16 @@ Candidate PlainScanBest(const std::vector<float>& values, JoinChoice choice, flo
       bestMiss = miss;
     }
   };
-  const bool single = seriove::Offers(choice, seriove::Join::Single);
-  const bool series = seriove::Offers(choice, seriove::Join::Series);
-  const bool parallel = seriove::Offers(choice, seriove::Join::Parallel);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (single) consider(seriove::Join::Single, values[i], 0.0f);
-    for (std::size_t j = 0; j <= i; ++j) {
-      if (series) consider(seriove::Join::Series, values[i], values[j]);
-      if (parallel) consider(seriove::Join::Parallel, values[i], values[j]);
-    }
-  }
+  // One loop a join, each x as JoinedValue makes it.
+  if (seriove::Offers(choice, seriove::Join::Single))
+    for (const float a : values) consider(seriove::Join::Single, a, 0.0f, a);
+  if (seriove::Offers(choice, seriove::Join::Series))
+    for (std::size_t i = 0; i < values.size(); ++i)
+      for (std::size_t j = 0; j <= i; ++j) consider(seriove::Join::Series, values[i], values[j], values[i] + values[j]);
+  if (seriove::Offers(choice, seriove::Join::Parallel))
+    for (std::size_t i = 0; i < values.size(); ++i)
+      for (std::size_t j = 0; j <= i; ++j)
+        consider(seriove::Join::Parallel, values[i], values[j], seriove::ParallelValue(values[i], values[j]));
   best.error = seriove::MissError(target, best.x);
   return best;
 }
