@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "exactrational.h"
 #include "firstnotbelow.h"
@@ -267,23 +268,30 @@ DividerSearch::DividerSearch(std::span<const float> values, JoinChoice legs) : i
 
 void DividerSearch::BuildLegs() {
   if (built_) return;
-  // A region at a time, so that only the kept arrays grow.
+  // Built aside and kept only when whole, so that running out of memory
+  // halfway leaves nothing half made; a region at a time, so that only the
+  // kept arrays grow.
+  std::vector<float> xs;
+  std::vector<std::uint32_t> firsts;
+  std::vector<RegionLegs> regions(index_.RegionCount());
   std::vector<CandidateIndex::Run> runs;
-  regions_.resize(index_.RegionCount());
-  for (std::size_t r = 0; r < regions_.size(); ++r) {
-    regions_[r].firstLeg = static_cast<std::uint32_t>(xs_.size());
+  for (std::size_t r = 0; r < regions.size(); ++r) {
+    regions[r].firstLeg = static_cast<std::uint32_t>(xs.size());
     index_.RegionRuns(r, runs);
     for (const CandidateIndex::Run& run : runs) {
       // Two of the smallest subnormals in parallel make a value of 0: no leg.
       if (!(run.x > 0.0f)) continue;
-      xs_.push_back(run.x);
+      xs.push_back(run.x);
       const bool twoParts = Parts(index_.RunCandidate(run, 0).join) == 2;
-      firsts_.push_back(run.first | (twoParts ? TwoParts : 0));
-      regions_[r].end = run.first + run.count;
+      firsts.push_back(run.first | (twoParts ? TwoParts : 0));
+      regions[r].end = run.first + run.count;
     }
   }
-  xs_.shrink_to_fit();
-  firsts_.shrink_to_fit();
+  xs.shrink_to_fit();
+  firsts.shrink_to_fit();
+  xs_ = std::move(xs);
+  firsts_ = std::move(firsts);
+  regions_ = std::move(regions);
   built_ = true;
 }
 
