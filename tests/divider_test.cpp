@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         Query{"E24Divider", *SeriesValues("E24"), JoinChoice::Single, DividerMode::Divider, "5", "1.8", "4.7e4", 80},
         Query{"E24Feedback", *SeriesValues("E24"), JoinChoice::Single, DividerMode::Feedback, "0.8", "5", "10000", 80},
         Query{"E24Adjust", *SeriesValues("E24"), JoinChoice::Single, DividerMode::Adjust, "1.25", "5", "1000", 80},
-        // Thirty digits: the extended format cannot tell these misses apart.
+        // Thirty digits: no double can tell these misses apart.
         Query{"E24LongWanted", *SeriesValues("E24"), JoinChoice::Single, DividerMode::Divider, "12",
               "3.30000000000000000000000000001", "10000", 40},
         Query{"E12HalfEverywhere", *SeriesValues("E12"), JoinChoice::Single, DividerMode::Divider, "2", "1", "220", 80},
@@ -261,8 +261,8 @@ TEST(DividerSearch, TakesTotalsJustInsideTheDecadeAndNoneJustOutside) {
 }
 
 // Totals a relative 10^-12 inside R * sqrt(10) and R / sqrt(10): too near
-// the bound for a careless tolerance, far enough that the extended format
-// decides them without exact arithmetic.
+// the bound for a careless tolerance, far enough that doubles decide them
+// without exact arithmetic.
 TEST(DividerSearch, TakesTotalsAHairInsideTheDecadeWithoutExactArithmetic) {
   const struct {
     const char* total;  // 3162 / sqrt(10) a hair up, 316 * sqrt(10) a hair down
@@ -271,7 +271,7 @@ TEST(DividerSearch, TakesTotalsAHairInsideTheDecadeWithoutExactArithmetic) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.total);
     const mpq_class R = Q(c.total), S = Exact(c.top) + Exact(c.bottom);
-    const mpq_class hair(1, 100000000000);  // 10^-11
+    const mpq_class hair(mpz_class(1), mpz_class("100000000000"));  // 10^-11, past 32 bits
     ASSERT_TRUE((S * S < 10 * R * R && S * S * (1 + hair) > 10 * R * R) ||
                 (10 * S * S > R * R && 10 * S * S < R * R * (1 + hair)));
     const std::vector<float> values = {std::nextafter(c.bottom, 0.0f), c.bottom, std::nextafter(c.bottom, 1e9f), c.top};
