@@ -10,7 +10,8 @@
 #
 # The tool stays at build/cross-ARCH/cli/seriove-calc; run it with
 #   qemu-<cpu> build/cross-ARCH/cli/seriove-calc 4700
-# (the qemu program is named below for each ARCH).
+# (the qemu program is named below for each ARCH; where the libraries had to
+# be unpacked into build/cross-ARCH/sysroot, add -L /usr/<triplet>).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,9 @@ case "$arch" in
   ppc64el) triplet=powerpc64le-linux-gnu; qemu=qemu-ppc64le ;;
   *) echo "usage: $0 arm64|armhf|i386|s390x|ppc64el" >&2; exit 2 ;;
 esac
+# The library folder: the compiler's triplet, except on i386.
+multiarch=$triplet
+[ "$arch" = i386 ] && multiarch=i386-linux-gnu
 build=build/cross-$arch
 jobs=$(nproc)
 
@@ -37,6 +41,15 @@ foreign=(libgmp-dev:"$arch" libgtest-dev:"$arch" libstdc++6:"$arch")
 native=(g++-"$triplet" qemu-user cmake ninja-build pkg-config python3 locales desktop-file-utils appstream mandoc)
 missing=()
 for p in "${native[@]}" "${foreign[@]}"; do installed "$p" || missing+=("$p"); done
+runner=("$qemu")
+sysroot=
+if [ -d "$build/sysroot" ]; then
+  sysroot=$PWD/$build/sysroot
+  missing=()
+  for p in "${native[@]}"; do installed "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  missing=()
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
     $SUDO dpkg --add-architecture "$arch"
@@ -49,19 +62,37 @@ if [ ${#missing[@]} -gt 0 ]; then
   # both to the archive's version in one step.
   same=(libc6 libgcc-s1 libstdc++6)
   echo "Installing: ${missing[*]}"
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" "${same[@]}" "${same[@]/%/:$arch}"
+  if ! $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" "${same[@]}" "${same[@]/%/:$arch}"; then
+    # The archive's libc6:ARCH is older than this machine's libc6 (the
+    # archives of some architectures lag behind), and no version matches.
+    # Then the cross compiler's own C and C++ libraries serve, and GMP and
+    # GoogleTest for ARCH are unpacked into a folder of the build instead.
+    echo "== libc6:$arch cannot match this machine's libc6: the libraries are unpacked into $build/sysroot"
+    $SUDO apt-get install -y -q --no-install-recommends "${native[@]}"
+    mkdir -p "$build/debs"
+    (cd "$build/debs" && apt-get download libgmp-dev:"$arch" libgmp10:"$arch" libgmpxx4ldbl:"$arch" libgtest-dev:"$arch")
+    sysroot=$PWD/$build/sysroot
+    for deb in "$build"/debs/*.deb; do dpkg-deb -x "$deb" "$sysroot"; done
+    # Linked statically, GMP needs nothing of ARCH at run time.
+    rm -f "$sysroot/usr/lib/$multiarch"/libgmp*.so
+  fi
 fi
+if [ -n "$sysroot" ]; then
+  runner=("$qemu" -L "/usr/$triplet")
+fi
+emulator=$(IFS=';'; echo "${runner[*]}")
 
 echo "== cross build for $arch ($triplet) in $build"
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake" \
-  -DSERIOVE_CROSS_TRIPLET="$triplet" -DSERIOVE_CROSS_QEMU="$qemu" \
+  -DSERIOVE_CROSS_TRIPLET="$triplet" -DSERIOVE_CROSS_MULTIARCH="$multiarch" \
+  -DSERIOVE_CROSS_SYSROOT="$sysroot" -DSERIOVE_CROSS_QEMU="$emulator" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIOVE_WARNINGS_AS_ERRORS=ON \
   -DSERIOVE_BUILD_GUI=OFF -DSERIOVE_BUILD_BENCH=OFF
 cmake --build "$build" -j "$jobs"
 file "$build/cli/seriove-calc"
 
-echo "== tests under $qemu"
+echo "== tests under ${runner[*]}"
 # Tests that start the built tool as a process or install it would have the
 # kernel run a foreign program, which needs binfmt_misc; the tool is run
 # under qemu directly below instead.
@@ -83,7 +114,7 @@ while IFS=: read -r set args; do
   # shellcheck disable=SC2086  # the arguments are split on purpose
   { "$native_tool" $args < "$inputs/$set.txt"; echo "status $?"; } > "$inputs/native.out" 2>&1 || true
   # shellcheck disable=SC2086
-  { "$qemu" "$build/cli/seriove-calc" $args < "$inputs/$set.txt"; echo "status $?"; } > "$inputs/cross.out" 2>&1 || true
+  { "${runner[@]}" "$build/cli/seriove-calc" $args < "$inputs/$set.txt"; echo "status $?"; } > "$inputs/cross.out" 2>&1 || true
   if cmp -s "$inputs/native.out" "$inputs/cross.out"; then
     echo "same bytes: $set $args ($(wc -l < "$inputs/cross.out") lines)"
   else
