@@ -96,7 +96,11 @@ echo "== tests under ${runner[*]}"
 # Tests that start the built tool as a process or install it would have the
 # kernel run a foreign program, which needs binfmt_misc; the tool is run
 # under qemu directly below instead.
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error -LE 'process|install'
+# SERIOVE_CROSS_EXCLUDE, a ctest regular expression, leaves out more (CI
+# leaves the slowest brute-force comparisons to one of its machines).
+exclude=()
+[ -z "${SERIOVE_CROSS_EXCLUDE:-}" ] || exclude=(-E "$SERIOVE_CROSS_EXCLUDE")
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error -LE 'process|install' "${exclude[@]}"
 
 native_tool=${SERIOVE_NATIVE_CALC:-build/ci/cli/seriove-calc}
 if [ ! -x "$native_tool" ]; then
