@@ -15,8 +15,7 @@ namespace {
 
 // 64-bit significand, round to nearest, all six exceptions masked, and the
 // reserved bit 6 as the processor sets it on reset. Whatever still computes
-// in long double here (and float and double on i386, which use the x87)
-// then rounds as the rest of the program expects.
+// in long double on x86 then rounds as it always has.
 constexpr fpu_control_t ProgramControlWord =
     (_FPU_DEFAULT & ~(_FPU_EXTENDED | _FPU_RC_ZERO)) | _FPU_EXTENDED | _FPU_RC_NEAREST |
     _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;

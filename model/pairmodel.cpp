@@ -110,9 +110,12 @@ double RoundHalfEven(double value) {
 }
 
 float WholeMissError(float target, float sum) {
-  // In whole numbers, so that no machine's long double or double rounding
-  // (i386 computes double on the x87) can move the result: the exact miss,
-  // rounded half to even to a whole number, then once to single.
+  // In whole numbers, so that no machine's long double can move the result:
+  // the exact miss, rounded half to even to a whole number, then once to
+  // single. Where the x87 rounded the miss to 64 bits first, the results
+  // agree whenever the sum is a whole number, as every sum of the built-in
+  // stock is: a miss rounded to a half there lies within 2^-17 of a whole
+  // number, never near a half.
   const auto whole = ExactWholeMiss(target, sum);
   if (whole) return static_cast<float>(static_cast<std::int64_t>(*whole));
   // Far beyond: the target is a whole number, so the miss is one, and one
