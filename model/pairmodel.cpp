@@ -114,8 +114,8 @@ float WholeMissError(float target, float sum) {
   // the exact miss, rounded half to even to a whole number, then once to
   // single. Where the x87 rounded the miss to 64 bits first, the results
   // agree whenever the sum is a whole number, as every sum of the built-in
-  // stock is: a miss rounded to a half there lies within 2^-17 of a whole
-  // number, never near a half.
+  // stock is: the miss then needs more than 64 bits only for targets below
+  // 2^-17, and lies within 2^-17 of a whole number, never near a half.
   const auto whole = ExactWholeMiss(target, sum);
   if (whole) return static_cast<float>(static_cast<std::int64_t>(*whole));
   // Far beyond: the target is a whole number, so the miss is one, and one
