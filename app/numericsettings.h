@@ -4,8 +4,10 @@
 namespace seriove {
 
 // The floating-point environment of the whole run: round to nearest (ties to
-// even), x87 results with a 64-bit significand, every exception masked.
-// Faults are found by explicit checks in the number code, never by traps.
+// even), every exception masked, and on x86 x87 results with a 64-bit
+// significand. The number reader computes in integers and needs none of it;
+// it is there for the float and double arithmetic around it. Faults are
+// found by explicit checks in the number code, never by traps.
 
 // Resets the floating-point state completely (pending flags, x87 and SSE
 // control) and loads the settings above. Called first thing in main.
@@ -16,8 +18,8 @@ void InitNumericSettings();
 // the chance to change the settings.
 void ResetNumericSettings();
 
-// True when the rounding, the x87 precision and the exception masks are the
-// program's own.
+// True when the rounding, the exception masks and, on x86, the x87
+// precision are the program's own.
 [[nodiscard]] bool NumericSettingsInForce();
 
 }  // namespace seriove

@@ -71,7 +71,7 @@ BENCHMARK_CAPTURE(BM_FormatNumberText, r1_980000000, 980000000.0f);
 BENCHMARK_CAPTURE(BM_FormatNumberText, error_2147483648, 2147483648.0f);
 
 void BM_NarrowToSingle(benchmark::State& state) {
-  long double value = 4.7L;
+  seriove::Extended value = seriove::ParseNumberText("4.7", '.');
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
     benchmark::DoNotOptimize(seriove::NarrowToSingle(value));

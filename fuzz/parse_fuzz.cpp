@@ -29,13 +29,18 @@ using seriove::EOverflow;
 }
 
 // Other exception types are left to escape: libFuzzer reports them as crashes.
-bool Narrowed(long double value, float& single) {
+bool Narrowed(const seriove::Extended& value, float& single) {
   try {
     single = seriove::NarrowToSingle(value);
     return true;
   } catch (const EOverflow&) {
     return false;
   }
+}
+
+double ToDouble(const seriove::Extended& x) {
+  const double magnitude = std::ldexp(static_cast<double>(x.significand), x.exponent - 63);
+  return x.negative ? -magnitude : magnitude;
 }
 
 // A result text must be read back, fit a single, and lie within half a unit of
@@ -45,7 +50,7 @@ bool Narrowed(long double value, float& single) {
 // 1E34 is read as the single below it, written 9.9999998E33.)
 void CheckResultText(float value, char separator) {
   const std::string text = seriove::FormatNumberText(value, separator);
-  long double back = 0.0L;
+  seriove::Extended back;
   try {
     back = seriove::ParseNumberText(text, separator);
   } catch (const EConvertError&) {
@@ -54,13 +59,15 @@ void CheckResultText(float value, char separator) {
   float single = 0.0f;
   if (!Narrowed(back, single)) Fail("a result text does not fit a single", text, separator);
   // Below 10^7 the text is rounded to an integer, above it to 8 digits.
-  const long double magnitude = std::fabs(static_cast<long double>(value));
-  const long double halfUnit = std::max(0.5000001L, 5.0000001e-8L * magnitude);
-  if (std::fabs(back - static_cast<long double>(value)) > halfUnit)
+  // In double, whose rounding of the value read back is far below the margin
+  // of the half unit.
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const double halfUnit = std::max(0.5000001, 5.0000001e-8 * magnitude);
+  if (std::fabs(ToDouble(back) - static_cast<double>(value)) > halfUnit)
     Fail("a result text is further than half a unit from its value", text, separator);
 }
 
-std::optional<long double> Read(std::string_view text, char separator) {
+std::optional<seriove::Extended> Read(std::string_view text, char separator) {
   try {
     return seriove::ParseNumberText(text, separator);
   } catch (const EConvertError&) {
@@ -107,17 +114,17 @@ void CheckLetters(std::string_view text, char separator, bool readerAccepts) {
   std::string rebuilt(kept.substr(0, at));
   if (at + 1 < kept.size()) rebuilt += separator;
   rebuilt.append(kept.substr(at + 1));
-  const std::optional<long double> fromLetter = Read(reading.number, separator);
-  const std::optional<long double> fromRebuilt = Read(rebuilt, separator);
+  const std::optional<seriove::Extended> fromLetter = Read(reading.number, separator);
+  const std::optional<seriove::Extended> fromRebuilt = Read(rebuilt, separator);
   // Only digits past the extended range make the reader refuse such a number.
   if (!fromLetter && reading.number.size() < 4900) Fail("a letter value's number is refused", text, separator);
   if (fromLetter.has_value() != fromRebuilt.has_value() ||
-      (fromLetter && (*fromLetter != *fromRebuilt || std::signbit(*fromLetter) != std::signbit(*fromRebuilt))))
+      (fromLetter && *fromLetter != *fromRebuilt))
     Fail("a letter value differs from its number written out", text, separator);
 }
 
 void CheckText(std::string_view text, char separator) {
-  long double value = 0.0L;
+  seriove::Extended value;
   try {
     value = seriove::ParseNumberText(text, separator);
   } catch (const EConvertError& e) {
@@ -130,10 +137,11 @@ void CheckText(std::string_view text, char separator) {
   // Voltages are read by the same syntax, exactly: whatever the reader
   // takes is a number there too.
   if (!seriove::ReadDecimal(text, separator)) Fail("the exact reader refuses a number", text, separator);
-  if (!std::isfinite(value)) Fail("the reader gave an infinity or NaN", text, separator);
   float single = 0.0f;
   if (!Narrowed(value, single)) {
-    if (std::fabs(value) < 0x1.fffffep127L) Fail("overflow below the largest single", text, separator);
+    // 0x1.fffffep127, the largest single, has the significand 0xFFFFFF << 40.
+    if (value.exponent < 127 || (value.exponent == 127 && value.significand <= 0xFFFFFF0000000000u))
+      Fail("overflow below the largest single", text, separator);
     return;
   }
   if (!std::isfinite(single)) Fail("narrowing gave an infinity", text, separator);
@@ -157,12 +165,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckResultText(single, ',');
     }
   }
-  // And as an extended value, for the narrowing alone.
+  // And as an extended value in the x87's 80-bit layout, for the narrowing
+  // alone.
   if (size >= 10) {
-    long double extended = 0.0L;
-    std::memcpy(&extended, data, 10);
-    // Encodings the x87 rejects compare unordered with themselves; skip them.
-    if (extended == extended && std::isfinite(extended)) {
+    std::uint64_t significand = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&significand, data, sizeof significand);
+    std::memcpy(&signAndExponent, data + 8, sizeof signAndExponent);
+    const int field = signAndExponent & 0x7FFF;
+    const bool normal = (significand >> 63) != 0;
+    // Infinities, NaNs and the encodings the x87 rejects are no values.
+    if (field != 0x7FFF && normal == (field != 0)) {
+      const seriove::Extended extended{significand, field == 0 ? seriove::Extended::MinExponent : field - 16383,
+                                       (signAndExponent >> 15) != 0};
       float single = 0.0f;
       if (Narrowed(extended, single) && !std::isfinite(single))
         Fail("narrowing gave an infinity", text, '.');

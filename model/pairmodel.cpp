@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace seriove {
 
@@ -31,6 +33,73 @@ void RadixSortByHighWord(std::array<std::uint64_t, N>& keys, int count) {
   static_assert((64 - 32) / 8 % 2 == 0);
 }
 
+// A finite single as m * 2^e exactly: m a whole number with |m| < 2^24.
+struct SplitSingle {
+  std::int64_t m = 0;
+  int e = 0;
+};
+
+[[nodiscard]] SplitSingle Split(float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const auto field = static_cast<int>((bits >> 23) & 0xFF);
+  std::int64_t m = bits & 0x7FFFFF;
+  int e = -149;
+  if (field != 0) {
+    m |= 0x800000;
+    e = field - 150;
+  }
+  return {(bits >> 31) != 0 ? -m : m, e};
+}
+
+// n / 2^shift to the nearest whole number, halves to even (shift >= 1).
+[[nodiscard]] std::uint64_t RoundShifted(std::uint64_t n, int shift) {
+  if (shift >= 64) return shift == 64 && n > (std::uint64_t{1} << 63) ? 1 : 0;
+  const std::uint64_t q = n >> shift;
+  const std::uint64_t rest = n & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  return q + (rest > half || (rest == half && (q & 1) != 0) ? 1 : 0);
+}
+
+// The whole number nearest |a - b|, halves to even, when |a - b| < 2^62;
+// nothing beyond, or for an infinity or NaN.
+[[nodiscard]] std::optional<std::uint64_t> ExactWholeMiss(float a, float b) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 62;
+  if (!std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
+  SplitSingle x = Split(a), y = Split(b);
+  if (x.e < y.e) std::swap(x, y);
+  if (x.e - y.e <= 38) {
+    // Both on the grid of the finer one: each term below 2^62, so the
+    // difference is exact in 64 bits.
+    const std::int64_t delta = x.m * (std::int64_t{1} << (x.e - y.e)) - y.m;
+    const std::uint64_t n = delta < 0 ? 0 - static_cast<std::uint64_t>(delta) : static_cast<std::uint64_t>(delta);
+    if (y.e < 0) return RoundShifted(n, -y.e);
+    if (y.e >= 62 || n >= (kLimit >> y.e)) return std::nullopt;
+    return n << y.e;
+  }
+  // y is below 2^-14 of x: |a - b| = |x| - y * sign(x).
+  const std::int64_t toward = x.m < 0 ? y.m : -y.m;  // the change y makes to |x|, times 2^y.e
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(x.m < 0 ? -x.m : x.m);
+  if (x.e >= 1) {
+    // |x| is an even whole number, so rounding |x| + d is |x| plus d rounded.
+    if (x.e > 39) return std::nullopt;  // |x| >= 2^63, and |d| < 2^(x.e - 14)
+    const std::int64_t whole = static_cast<std::int64_t>(magnitude << x.e);
+    const std::uint64_t d = toward < 0 ? 0 - static_cast<std::uint64_t>(toward) : static_cast<std::uint64_t>(toward);
+    const std::uint64_t dWhole = y.e >= 0 ? d << y.e : RoundShifted(d, -y.e);
+    const std::int64_t miss = toward < 0 ? whole - static_cast<std::int64_t>(dWhole) : whole + static_cast<std::int64_t>(dWhole);
+    if (static_cast<std::uint64_t>(miss) >= kLimit) return std::nullopt;
+    return static_cast<std::uint64_t>(miss);
+  }
+  // |x| < 2^24 and y below half its last place: y only decides a tie.
+  const int shift = -x.e;
+  if (shift == 0) return magnitude;
+  const std::uint64_t q = magnitude >> shift;
+  const std::uint64_t rest = magnitude & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (rest != half) return q + (rest > half ? 1 : 0);
+  if (toward != 0) return q + (toward > 0 ? 1 : 0);
+  return q + (q & 1);
+}
+
 }  // namespace
 
 double RoundHalfEven(double value) {
@@ -41,16 +110,14 @@ double RoundHalfEven(double value) {
 }
 
 float WholeMissError(float target, float sum) {
-  // A single minus a single is exact in extended for every target the
-  // stock can come near, and so is the rounding below: whole part and
-  // fraction apart, in integers, whatever the rounding mode.
-  const long double miss = std::fabs(static_cast<long double>(target) - static_cast<long double>(sum));
-  if (miss < 0x1p62L) {
-    const auto whole = static_cast<std::int64_t>(miss);
-    const long double fraction = miss - static_cast<long double>(whole);
-    const bool up = fraction > 0.5L || (fraction == 0.5L && whole % 2 != 0);
-    return static_cast<float>(whole + (up ? 1 : 0));
-  }
+  // In whole numbers, so that no machine's long double can move the result:
+  // the exact miss, rounded half to even to a whole number, then once to
+  // single. Where the x87 rounded the miss to 64 bits first, the results
+  // agree whenever the sum is a whole number, as every sum of the built-in
+  // stock is: the miss then needs more than 64 bits only for targets below
+  // 2^-17, and lies within 2^-17 of a whole number, never near a half.
+  const auto whole = ExactWholeMiss(target, sum);
+  if (whole) return static_cast<float>(static_cast<std::int64_t>(*whole));
   // Far beyond: the target is a whole number, so the miss is one, and one
   // single subtraction rounds it correctly.
   return target > sum ? target - sum : sum - target;

@@ -14,23 +14,39 @@
 namespace seriove {
 namespace {
 
-// The nearest extended values to the powers of ten the reader scales by. The
-// compiler rounds decimal literals to nearest, so writing them out keeps every
-// constant exact to the last bit (a loop of multiplications would not).
-constexpr std::array<long double, 32> kPowersUnit = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L,
-    1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L,
-    1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L};
+// The nearest extended values to the powers of ten the reader scales by,
+// each rounded once from the exact power (up to 10^27 they are exact).
+constexpr std::array<Extended, 32> kPowersUnit = {{
+    {0x8000000000000000, 0},   {0xA000000000000000, 3},   {0xC800000000000000, 6},
+    {0xFA00000000000000, 9},   {0x9C40000000000000, 13},  {0xC350000000000000, 16},
+    {0xF424000000000000, 19},  {0x9896800000000000, 23},  {0xBEBC200000000000, 26},
+    {0xEE6B280000000000, 29},  {0x9502F90000000000, 33},  {0xBA43B74000000000, 36},
+    {0xE8D4A51000000000, 39},  {0x9184E72A00000000, 43},  {0xB5E620F480000000, 46},
+    {0xE35FA931A0000000, 49},  {0x8E1BC9BF04000000, 53},  {0xB1A2BC2EC5000000, 56},
+    {0xDE0B6B3A76400000, 59},  {0x8AC7230489E80000, 63},  {0xAD78EBC5AC620000, 66},
+    {0xD8D726B7177A8000, 69},  {0x878678326EAC9000, 73},  {0xA968163F0A57B400, 76},
+    {0xD3C21BCECCEDA100, 79},  {0x84595161401484A0, 83},  {0xA56FA5B99019A5C8, 86},
+    {0xCECB8F27F4200F3A, 89},  {0x813F3978F8940984, 93},  {0xA18F07D736B90BE5, 96},
+    {0xC9F2C9CD04674EDF, 99},  {0xFC6F7C4045812296, 102},
+}};
 
 // 10^(32*b), b = 0..15; entry 0 is never used.
-constexpr std::array<long double, 16> kPowers32 = {
-    1e0L,   1e32L,  1e64L,  1e96L,  1e128L, 1e160L, 1e192L, 1e224L,
-    1e256L, 1e288L, 1e320L, 1e352L, 1e384L, 1e416L, 1e448L, 1e480L};
+constexpr std::array<Extended, 16> kPowers32 = {{
+    {0x8000000000000000, 0},    {0x9DC5ADA82B70B59E, 106},  {0xC2781F49FFCFA6D5, 212},
+    {0xEFB3AB16C59B14A3, 318},  {0x93BA47C980E98CE0, 425},  {0xB616A12B7FE617AA, 531},
+    {0xE070F78D3927556B, 637},  {0x8A5296FFE33CC930, 744},  {0xAA7EEBFB9DF9DE8E, 850},
+    {0xD226FC195C6A2F8C, 956},  {0x81842F29F2CCE376, 1063}, {0x9FA42700DB900AD2, 1169},
+    {0xC4C5E310AEF8AA17, 1275}, {0xF28A9C07E9B09C59, 1381}, {0x957A4AE1EBF7F3D4, 1488},
+    {0xB83ED8DC0795A262, 1594},
+}};
 
 // 10^(512*c), c = 0..9; entry 0 is never used.
-constexpr std::array<long double, 10> kPowers512 = {
-    1e0L,    1e512L,  1e1024L, 1e1536L, 1e2048L,
-    1e2560L, 1e3072L, 1e3584L, 1e4096L, 1e4608L};
+constexpr std::array<Extended, 10> kPowers512 = {{
+    {0x8000000000000000, 0},     {0xE319A0AEA60E91C7, 1700},  {0xC976758681750C17, 3401},
+    {0xB2B8353B3993A7E4, 5102},  {0x9E8B3B5DC53D5DE5, 6803},  {0x8CA554C020A1F0A6, 8504},
+    {0xF9895D25D88B5A8B, 10204}, {0xDD5DC8A2BF27F3F8, 11905}, {0xC46052028A20979B, 13606},
+    {0xAE3511626ED559F0, 15307},
+}};
 
 // The exponent's digits stop once it reaches this, so |exponent| <= 4999.
 constexpr int kExponentDigitLimit = 500;
@@ -39,18 +55,19 @@ constexpr std::int64_t kZeroScale = -5120;
 
 [[nodiscard]] constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-// Each operation is a separate statement on long double so that every step is
-// rounded once to the extended format, as the reader's results require.
-[[nodiscard]] long double Scale(long double m, std::int64_t k) noexcept {
+// m times 10^k, or m over 10^-k, by up to three powers from the tables, each
+// step rounded once; nothing once a step overflows.
+[[nodiscard]] std::optional<Extended> Scale(Extended m, std::int64_t k) noexcept {
   const bool up = k > 0;
   const std::uint64_t n = up ? static_cast<std::uint64_t>(k) : static_cast<std::uint64_t>(-k);
-  const std::size_t a = n % 32;
-  const std::size_t b = (n / 32) % 16;
-  const std::size_t c = n / 512;
-  long double v = m;
-  v = up ? v * kPowersUnit[a] : v / kPowersUnit[a];
-  if (b != 0) v = up ? v * kPowers32[b] : v / kPowers32[b];
-  if (c != 0) v = up ? v * kPowers512[c] : v / kPowers512[c];
+  const Extended* const powers[] = {&kPowersUnit[n % 32], &kPowers32[(n / 32) % 16], &kPowers512[n / 512]};
+  std::optional<Extended> v = m;
+  for (const Extended* power : powers) {
+    // 10^0 is exact: multiplying or dividing by it changes nothing.
+    if (power->exponent == 0) continue;
+    v = up ? Multiply(*v, *power) : Divide(*v, *power);
+    if (!v) return v;
+  }
   return v;
 }
 
@@ -66,13 +83,13 @@ std::string NotAFloatMessage(std::string_view text) {
   return message;
 }
 
-long double ParseNumberText(std::string_view text, char separator) {
-  const std::optional<long double> value = ReadNumberText(text, separator);
+Extended ParseNumberText(std::string_view text, char separator) {
+  const std::optional<Extended> value = ReadNumberText(text, separator);
   if (!value) throw EConvertError(NotAFloatMessage(text));
   return *value;
 }
 
-std::optional<long double> ReadNumberText(std::string_view text, char separator) noexcept {
+std::optional<Extended> ReadNumberText(std::string_view text, char separator) noexcept {
   // A NUL ends what is read.
   const std::size_t end = std::min(text.find('\0'), text.size());
   std::size_t i = 0;
@@ -86,16 +103,14 @@ std::optional<long double> ReadNumberText(std::string_view text, char separator)
     ++i;
   }
 
-  // M collects every mantissa digit. While it stays below 2^64 every x87
-  // step on it is exact, so whole-number arithmetic gives the same value
-  // faster; from there on each step is rounded to extended. Once M overflows
-  // the text is refused whatever follows, so stop there: arithmetic on an
-  // infinity is slow on the x87 and a long text of digits would otherwise
-  // take seconds.
+  // M collects every mantissa digit. While it stays below 2^64 every step
+  // on it is exact, so a plain whole number holds it; from there on each
+  // multiplication by ten and each added digit is rounded to extended. Once
+  // M overflows the text is refused whatever follows, so stop there.
   constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
   std::uint64_t exactM = 0;
   bool extended = false;
-  long double m = 0.0L;
+  Extended m;
   bool tookMantissa = false;
   std::int64_t fractionDigits = 0;
   // False when the mantissa has left the extended range.
@@ -105,12 +120,12 @@ std::optional<long double> ReadNumberText(std::string_view text, char separator)
       exactM = exactM * 10 + digit;
     } else {
       if (!extended) {
-        m = static_cast<long double>(exactM);
+        m = ExtendedFromInteger(exactM);
         extended = true;
       }
-      m = m * 10.0L;
-      m = m + static_cast<long double>(digit);
-      if (std::isinf(m)) return false;
+      const std::optional<Extended> tenfold = Multiply(m, kPowersUnit[1]);
+      if (!tenfold) return false;
+      m = AddDigit(*tenfold, digit);
     }
     tookMantissa = true;
     ++i;
@@ -127,7 +142,7 @@ std::optional<long double> ReadNumberText(std::string_view text, char separator)
     fractionDigits = static_cast<std::int64_t>(i - fractionStart);
   }
   if (!tookMantissa) return std::nullopt;
-  if (!extended) m = static_cast<long double>(exactM);
+  if (!extended) m = ExtendedFromInteger(exactM);
 
   int exponent = 0;
   if (at(i) == 'E' || at(i) == 'e') {
@@ -147,28 +162,35 @@ std::optional<long double> ReadNumberText(std::string_view text, char separator)
   while (i < end && text[i] == ' ') ++i;
   if (i != end) return std::nullopt;
 
-  // The scaling only multiplies by powers of ten of at least 1, or divides, so
-  // an overflow at any of its steps leaves an infinity at the end.
+  // The scaling only multiplies by powers of ten of at least 1, or divides,
+  // so an overflow at any of its steps is an overflow of the result.
   const std::int64_t k = exponent - fractionDigits;
-  long double value = 0.0L;
-  if (k > kZeroScale) {
-    value = k == 0 ? m : Scale(m, k);
-    if (std::isinf(value)) return std::nullopt;
+  Extended value;
+  if (k > kZeroScale && !m.IsZero()) {
+    const std::optional<Extended> scaled = k == 0 ? m : Scale(m, k);
+    if (!scaled) return std::nullopt;
+    value = *scaled;
   }
-  return negative ? -value : value;
+  value.negative = negative;
+  return value;
 }
 
-bool FitsSingle(long double value) noexcept {
+bool FitsSingle(const Extended& value) noexcept {
   // 2^128 - 2^103: halfway between the largest single and 2^128, the first
   // magnitude that rounds beyond the single range.
-  constexpr long double kOverflowBound = 0x1.ffffffp127L;
-  return std::fabs(value) < kOverflowBound;
+  constexpr std::uint64_t kOverflowSignificand = 0xFFFFFF8000000000u;
+  return value.exponent < 127 || (value.exponent == 127 && value.significand < kOverflowSignificand);
 }
 
-float NarrowToSingle(long double value) {
+float NarrowToSingle(const Extended& value) {
   if (!FitsSingle(value)) throw EOverflow();
-  // On x86-64 this is one x87 store to single: rounded once, to nearest even,
-  // with denormals and the sign of zero kept.
+  return RoundToSingle(value);
+}
+
+bool FitsSingle(double value) noexcept { return std::fabs(value) < 0x1.ffffffp127; }
+
+float NarrowToSingle(double value) {
+  if (!FitsSingle(value)) throw EOverflow();
   return static_cast<float>(value);
 }
 

@@ -2,26 +2,23 @@
 #pragma once
 
 #include <array>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "decimal.h"
+#include "extended.h"
 
 namespace seriove {
 
-// The reader works in the x87 80-bit extended format, step by step.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 80-bit extended format");
-
-// Reads a typed number: spaces, sign, mantissa with `separator`, exponent.
-// Throws EConvertError (NotAFloatMessage) for anything else and for any
-// overflow of the extended range. A NUL ends the text.
-[[nodiscard]] long double ParseNumberText(std::string_view text, char separator);
+// Reads a typed number: spaces, sign, mantissa with `separator`, exponent,
+// in the extended format step by step, each step rounded once. Throws
+// EConvertError (NotAFloatMessage) for anything else and for any overflow of
+// the extended range. A NUL ends the text.
+[[nodiscard]] Extended ParseNumberText(std::string_view text, char separator);
 
 // The same reader without the exception: nothing where ParseNumberText throws.
-[[nodiscard]] std::optional<long double> ReadNumberText(std::string_view text, char separator) noexcept;
+[[nodiscard]] std::optional<Extended> ReadNumberText(std::string_view text, char separator) noexcept;
 
 // The exact value of a text in the reader's syntax, from its digits and its
 // exponent, not from the reader's rounded steps: every text the reader
@@ -35,9 +32,12 @@ inline constexpr std::string_view NotAFloatTail = "' is not a valid floating poi
 [[nodiscard]] std::string NotAFloatMessage(std::string_view text);
 
 // Rounds to the nearest single, ties to even; throws EOverflow from
-// 2^128 - 2^103 in magnitude up, where FitsSingle is false.
-[[nodiscard]] float NarrowToSingle(long double value);
-[[nodiscard]] bool FitsSingle(long double value) noexcept;
+// 2^128 - 2^103 in magnitude up, where FitsSingle is false. The double forms
+// are for values that are exact in double, such as a single times 1000.
+[[nodiscard]] float NarrowToSingle(const Extended& value);
+[[nodiscard]] bool FitsSingle(const Extended& value) noexcept;
+[[nodiscard]] float NarrowToSingle(double value);
+[[nodiscard]] bool FitsSingle(double value) noexcept;
 
 // The result text: at most 8 significant digits, fixed notation up to
 // 8 integer digits, exponent notation ("1.2E8") beyond.

@@ -7,20 +7,23 @@ namespace seriove {
 
 namespace {
 
-// The scale's factor, exact in extended; 1 for any other index.
-long double ScaleFactor(std::uint8_t scaleIndex) {
+// The scale's factor; 1 for any other index. A single times 1000 or 10^6
+// has at most 24 + 14 significant bits and stays far inside double's range,
+// so the product is exact in double on every machine, and narrowing it
+// rounds once, as narrowing the exact product would.
+double ScaleFactor(std::uint8_t scaleIndex) {
   switch (scaleIndex) {
-    case 1: return 1000.0L;
-    case 2: return 1000000.0L;
-    default: return 1.0L;
+    case 1: return 1000.0;
+    case 2: return 1000000.0;
+    default: return 1.0;
   }
 }
 
 }  // namespace
 
 float ApplyScale(float target, std::uint8_t scaleIndex) {
-  if (ScaleFactor(scaleIndex) == 1.0L) return target;
-  return NarrowToSingle(static_cast<long double>(target) * ScaleFactor(scaleIndex));
+  if (ScaleFactor(scaleIndex) == 1.0) return target;
+  return NarrowToSingle(static_cast<double>(target) * ScaleFactor(scaleIndex));
 }
 
 float TargetFromText(std::string_view text, std::uint8_t scaleIndex, char separator) {
@@ -28,10 +31,10 @@ float TargetFromText(std::string_view text, std::uint8_t scaleIndex, char separa
 }
 
 TargetReading ReadTarget(std::string_view text, std::uint8_t scaleIndex, char separator) noexcept {
-  const std::optional<long double> typed = ReadNumberText(text, separator);
+  const std::optional<Extended> typed = ReadNumberText(text, separator);
   if (!typed) return {0.0f, TargetFailure::NotAFloat};
   if (!FitsSingle(*typed)) return {0.0f, TargetFailure::Overflow};
-  const long double scaled = static_cast<long double>(static_cast<float>(*typed)) * ScaleFactor(scaleIndex);
+  const double scaled = static_cast<double>(RoundToSingle(*typed)) * ScaleFactor(scaleIndex);
   if (!FitsSingle(scaled)) return {0.0f, TargetFailure::Overflow};
   return {static_cast<float>(scaled), TargetFailure::None};
 }

@@ -15,7 +15,7 @@ namespace seriove {
 inline constexpr std::array<const char*, 3> UnitNames = {"Ohm", "kOhm", "MOhm"};
 
 // The typed value scaled to ohms: the narrowed value times 1000 or 1000000
-// (exact in extended), narrowed again. Any other scale index leaves it alone.
+// (an exact product), narrowed again. Any other scale index leaves it alone.
 // Throws EOverflow when the product does not fit a single.
 [[nodiscard]] float ApplyScale(float target, std::uint8_t scaleIndex);
 

@@ -21,7 +21,8 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 rm -rf "$build/packages"
 (cd "$build" && cpack -G DEB)
-deb=$(ls "$build"/packages/seriove_*_amd64.deb)
+# cpack names the package for this machine's architecture, as dpkg does.
+deb=$(ls "$build"/packages/seriove_*_"$(dpkg --print-architecture)".deb)
 
 echo "== lintian $deb"
 # Infos and pedantic tags are shown for the record; errors and warnings fail.

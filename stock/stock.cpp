@@ -61,13 +61,9 @@ LineReading LetterValue(std::string_view line, const LetterReading& reading) {
   const auto [end, error] = std::from_chars(exact.data(), exact.data() + exact.size(), value);
   if (error == std::errc::result_out_of_range) {
     // Too large or too small for a single: the number says which.
-    long double magnitude = 0.0L;
-    try {
-      magnitude = std::fabs(ParseNumberText(number, '.'));
-    } catch (const EConvertError&) {
-      magnitude = HUGE_VALL;  // digits beyond the extended range
-    }
-    if (magnitude >= 1.0L) return {0.0f, Quoted(line) + " does not fit a single-precision value"};
+    // Digits beyond the extended range are large too.
+    const std::optional<Extended> typed = ReadNumberText(number, '.');
+    if (!typed || typed->AtLeastOne()) return {0.0f, Quoted(line) + " does not fit a single-precision value"};
     value = 0.0f;
   } else if (error != std::errc() || end != exact.data() + exact.size()) {
     return {0.0f, Quoted(line) + " is not a valid floating point value"};  // not reached: the reader checked it

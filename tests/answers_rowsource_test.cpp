@@ -210,9 +210,9 @@ TEST(RowSource, EachRowKnowsItsAnswerAndWhatItMakes) {
       EXPECT_EQ(row.Cell(RowColumn::Join), JoinName(candidate.join));
       // What R1 and R2 make reads back to the answer's value.
       EXPECT_EQ(row.Made(), source.NumberText(candidate.x));
-      const std::optional<long double> made = ReadNumberText(row.Made(), '.');
+      const std::optional<Extended> made = ReadNumberText(row.Made(), '.');
       ASSERT_TRUE(made.has_value()) << row.Made();
-      EXPECT_EQ(static_cast<float>(*made), candidate.x) << row.Made();
+      EXPECT_EQ(NarrowToSingle(*made), candidate.x) << row.Made();
       EXPECT_EQ(candidate.x, JoinedValue(candidate.join, std::max(candidate.a, candidate.b),
                                          std::min(candidate.a, candidate.b)));
     }

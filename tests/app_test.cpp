@@ -3,7 +3,10 @@
 // box texts, start-up failure text, numeric environment.
 
 #include <fenv.h>
+#if defined(__i386__) || defined(__x86_64__)
 #include <fpu_control.h>
+#define SERIOVE_TEST_X87 1
+#endif
 
 #include <QFile>
 #include <QWidget>
@@ -296,6 +299,7 @@ TEST(LocateCode, NamesTheModuleAndTheOffsetWithinIt) {
 
 // ---- numeric environment ---------------------------------------------------
 
+#ifdef SERIOVE_TEST_X87
 // 1 + 2^-60 is exact with a 64-bit significand and rounds to 1 with 53 bits.
 bool ExtendedPrecisionInEffect() {
   volatile long double one = 1.0L;
@@ -340,12 +344,26 @@ TEST(NumericSettings, CreatingANativeWindowCannotChangeThem) {
   InitNumericSettings();
 }
 
+// Settings a library might leave behind.
+void SpoilSettings() { SetControlWord(_FPU_SINGLE | _FPU_RC_ZERO | AllMasked); }
+#else
+void SpoilSettings() { fesetround(FE_TOWARDZERO); }
+
+TEST(NumericSettings, InitLoadsRoundToNearest) {
+  SpoilSettings();
+  ASSERT_FALSE(NumericSettingsInForce());
+  InitNumericSettings();
+  EXPECT_TRUE(NumericSettingsInForce());
+  EXPECT_EQ(fegetround(), FE_TONEAREST);
+}
+#endif
+
 TEST_F(GuardTest, AFloatingPointFaultResetsTheSettingsBeforeItIsShown) {
   InitNumericSettings();
   bool inForceWhileShown = false;
   watcher.whileShown = [&inForceWhileShown] { inForceWhileShown = NumericSettingsInForce(); };
   Guarded([] {
-    SetControlWord(_FPU_SINGLE | _FPU_RC_ZERO | AllMasked);
+    SpoilSettings();
     throw EOverflow();
   });
   EXPECT_EQ(OnlyBox().text, "Floating point overflow.");

@@ -192,6 +192,11 @@ TEST(WholeMissError, RoundsTheMissHalfToEvenThenToSingle) {
       {4700, 4600, 100},   {4650.5f, 4600, 50},     {4651.5f, 4600, 52},     {0.5f, 2, 2},
       {1.5f, 2, 0},        {-0.5f, 2, 2},           {1e-30f, 2, 2},          {67108864.0f, 3, 67108860.0f},
       {0x1p61f, 3, 0x1p61f}, {1e20f, 1960000000.0f, 1e20f}, {-3.4e38f, 2, 3.4e38f},
+      // The exact miss decides, however far apart the two lie: a tiny sum
+      // breaks the tie of a half, which a miss rounded to 64 bits first
+      // would keep.
+      {3.5f, 1e-30f, 3},   {3.5f, -1e-30f, 4},      {2.5f, 0.0f, 2},         {0x1p62f, 5, 0x1p62f},
+      {0x1p40f, 0.75f, 0x1p40f}, {4194305.5f, 2e-20f, 4194305},  {1e-30f, 1e-31f, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(WholeMissError(c.target, c.sum), c.error) << c.target << " " << c.sum;
 }

@@ -7,7 +7,7 @@ file(REMOVE_RECURSE ${LOCALES})
 file(MAKE_DIRECTORY ${LOCALES})
 foreach(source de_DE ps_AF)
   execute_process(
-    COMMAND ${LOCALEDEF} -i ${source} -f UTF-8 ${LOCALES}/${source}.UTF-8
+    COMMAND ${LOCALEDEF} ${BYTE_ORDER} -i ${source} -f UTF-8 ${LOCALES}/${source}.UTF-8
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "extended.h"
+
 namespace seriove::testing {
 
 // Unsigned integer of any size, little-endian 32-bit limbs, no leading zeros.
@@ -158,8 +160,8 @@ class BigUint {
 
 // The extended value nearest to num/den, ties to the even significand, for
 // quotients in the normal range of the format (all these tests need).
-[[nodiscard]] inline long double NearestExtended(const BigUint& num, const BigUint& den) {
-  if (num.IsZero()) return 0.0L;
+[[nodiscard]] inline Extended NearestExtended(const BigUint& num, const BigUint& den) {
+  if (num.IsZero()) return {};
   // Choose s with num / (den * 2^s) in [2^63, 2^64), then divide bit by bit.
   int s = num.BitLength() - den.BitLength() - 64;
   for (;;) {
@@ -184,23 +186,52 @@ class BigUint {
     }
     const int half = Compare(n.Shl(1), d);
     if (half > 0 || (half == 0 && (q & 1) != 0)) {
-      if (q == ~std::uint64_t{0}) return std::ldexp(static_cast<long double>(std::uint64_t{1} << 63), s + 1);
+      if (q == ~std::uint64_t{0}) return {std::uint64_t{1} << 63, s + 64, false};
       ++q;
     }
-    return std::ldexp(static_cast<long double>(q), s);
+    return {q, s + 63, false};
   }
 }
 
-// A finite positive extended value as significand * 2^exponent, exactly.
+// The extended value nearest to a decimal text: digits with an optional
+// sign, separator '.' and exponent ("-4.7", "1.5e-3"); normal range only.
+[[nodiscard]] inline Extended NearestExtended(std::string_view decimal) {
+  bool negative = false;
+  if (!decimal.empty() && (decimal[0] == '-' || decimal[0] == '+')) {
+    negative = decimal[0] == '-';
+    decimal.remove_prefix(1);
+  }
+  std::string digits;
+  int exponent = 0;
+  bool fraction = false;
+  std::size_t i = 0;
+  for (; i < decimal.size() && decimal[i] != 'e' && decimal[i] != 'E'; ++i) {
+    if (decimal[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    digits += decimal[i];
+    if (fraction) --exponent;
+  }
+  if (i < decimal.size()) exponent += std::stoi(std::string(decimal.substr(i + 1)));
+  const BigUint m = BigUint::FromDecimal(digits);
+  Extended value = exponent >= 0 ? NearestExtended(m * BigUint::PowerOfTen(exponent), BigUint(1))
+                                 : NearestExtended(m, BigUint::PowerOfTen(-exponent));
+  value.negative = negative;
+  return value;
+}
+
+// A finite extended value as significand * 2^exponent, exactly.
 struct SplitExtended {
   std::uint64_t significand = 0;
   int exponent = 0;
 };
 
-[[nodiscard]] inline SplitExtended Split(long double x) {
-  int e = 0;
-  const long double f = std::frexp(x, &e);  // x = f * 2^e, f in [0.5, 1)
-  return {static_cast<std::uint64_t>(std::ldexp(f, 64)), e - 64};
+[[nodiscard]] inline SplitExtended Split(const Extended& x) { return {x.significand, x.exponent - 63}; }
+
+// a / b, near enough for tests that allow a few units in the last place.
+[[nodiscard]] inline double Ratio(const Extended& a, const Extended& b) {
+  return std::ldexp(static_cast<double>(a.significand) / static_cast<double>(b.significand), a.exponent - b.exponent);
 }
 
 }  // namespace seriove::testing

@@ -1,23 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <cfloat>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "errors.h"
+#include "exactnumber.h"
 #include "numbertext.h"
 
 namespace seriove {
 namespace {
 
-constexpr long double kOverflowBound = 0x1.ffffffp127L;  // 2^128 - 2^103
+// m * 2^e2 in the extended format, for m below 2^64 and results in its
+// normal range.
+constexpr Extended E(std::uint64_t m, int e2, bool negative = false) {
+  const int zeros = std::countl_zero(m);
+  return {m << zeros, e2 + 63 - zeros, negative};
+}
+
+constexpr Extended kOverflowBound = E(0x1ffffff, 103);  // 2^128 - 2^103
 constexpr float kLargest = std::numeric_limits<float>::max();
 
 // The narrowed value, or nothing when EOverflow with its message was raised.
-std::optional<float> Narrowed(long double value) {
+std::optional<float> Narrowed(const Extended& value) {
   try {
     return NarrowToSingle(value);
   } catch (const EOverflow& e) {
@@ -41,34 +49,36 @@ std::optional<float> Narrowed(long double value) {
 TEST(NarrowToSingle, RoundsToNearestEvenAndOverflowsFromTheBound) {
   const struct {
     const char* what;
-    long double value;
+    Extended value;
     std::optional<float> single;
   } cases[] = {
       {"the bound", kOverflowBound, std::nullopt},
       {"minus the bound", -kOverflowBound, std::nullopt},
-      {"just below the bound", 0x1.fffffefffffffffep127L, kLargest},
-      {"just above minus the bound", -0x1.fffffefffffffffep127L, -kLargest},
-      {"largest single", static_cast<long double>(kLargest), kLargest},
-      {"2^128", 0x1p128L, std::nullopt},
-      {"largest extended", LDBL_MAX, std::nullopt},
-      {"lowest extended", -LDBL_MAX, std::nullopt},
-      {"one", 1.0L, 1.0f},
-      {"halfway above one goes down to even", 1.0L + 0x1p-24L, 1.0f},
-      {"halfway below two goes up to even", 2.0L - 0x1p-24L, 2.0f},
-      {"odd halfway goes up to even", 1.0L + 0x3p-24L, 1.0f + 0x1p-22f},
-      {"just above halfway: one rounding, not two", 1.0L + 0x1p-24L + 0x1p-60L, 1.0f + 0x1p-23f},
-      {"4.7", 4.7L, 4.69999980926513671875f},
-      {"-98", -98.0L, -98.0f},
-      {"smallest denormal single", 0x1p-149L, 0x1p-149f},
-      {"half of it ties to zero", 0x1p-150L, 0.0f},
-      {"a little more than half", 0x1p-150L + 0x1p-200L, 0x1p-149f},
-      {"three halves ties to two", 0x3p-150L, 0x1p-148f},
-      {"minus half of it keeps the sign", -0x1p-150L, -0.0f},
-      {"largest denormal single", 0x0.fffffep-126L, 0x0.fffffep-126f},
-      {"rounds up into the normal range", 0x0.ffffffp-126L, 0x1p-126f},
-      {"smallest extended denormal", std::numeric_limits<long double>::denorm_min(), 0.0f},
-      {"zero", 0.0L, 0.0f},
-      {"negative zero", -0.0L, -0.0f},
+      {"just below the bound", E(0xFFFFFF7FFFFFFFFF, 64), kLargest},
+      {"just above minus the bound", E(0xFFFFFF7FFFFFFFFF, 64, true), -kLargest},
+      {"largest single", E(0xFFFFFF, 104), kLargest},
+      {"2^128", E(1, 128), std::nullopt},
+      {"largest extended", {~std::uint64_t{0}, Extended::MaxExponent, false}, std::nullopt},
+      {"lowest extended", {~std::uint64_t{0}, Extended::MaxExponent, true}, std::nullopt},
+      {"one", E(1, 0), 1.0f},
+      {"halfway above one goes down to even", E((1u << 24) + 1, -24), 1.0f},
+      {"halfway below two goes up to even", E((1u << 25) - 1, -24), 2.0f},
+      {"odd halfway goes up to even", E((1u << 24) + 3, -24), 1.0f + 0x1p-22f},
+      {"just above halfway: one rounding, not two", E((std::uint64_t{1} << 60) + (std::uint64_t{1} << 36) + 1, -60),
+       1.0f + 0x1p-23f},
+      {"4.7", testing::NearestExtended("4.7"), 4.69999980926513671875f},
+      {"-98", E(98, 0, true), -98.0f},
+      {"smallest denormal single", E(1, -149), 0x1p-149f},
+      {"half of it ties to zero", E(1, -150), 0.0f},
+      {"a little more than half", E((std::uint64_t{1} << 50) + 1, -200), 0x1p-149f},
+      {"three halves ties to two", E(3, -150), 0x1p-148f},
+      {"minus half of it keeps the sign", E(1, -150, true), -0.0f},
+      {"largest denormal single", E(0xfffffe, -150), 0x0.fffffep-126f},
+      {"rounds up into the normal range", E(0xffffff, -150), 0x1p-126f},
+      {"smallest normal single", E(1, -126), 0x1p-126f},
+      {"smallest extended denormal", {1, Extended::MinExponent, false}, 0.0f},
+      {"zero", {}, 0.0f},
+      {"negative zero", {0, Extended::MinExponent, true}, -0.0f},
   };
   for (const auto& c : cases) EXPECT_TRUE(SameSingle(Narrowed(c.value), c.single)) << c.what;
 }
@@ -96,7 +106,7 @@ TEST(NarrowToSingle, NarrowsTypedTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    long double read = 0.0L;
+    Extended read;
     ASSERT_NO_THROW(read = ParseNumberText(c.text, '.'));
     EXPECT_TRUE(SameSingle(Narrowed(read), c.single));
   }

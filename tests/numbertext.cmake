@@ -5,6 +5,7 @@ seriove_add_test(numbertext_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/parse_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/narrow_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/extended_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/format_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/separator_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/letternotation_test.cpp

@@ -19,21 +19,29 @@ namespace {
 using namespace std::string_literals;
 using testing::BigUint;
 using testing::NearestExtended;
+using testing::Ratio;
 using testing::Split;
 
 std::string NotAFloat(std::string_view text) {
   return "'" + std::string(text) + "' is not a valid floating point value";
 }
 
-// Same value and, for zeros, the same sign.
-::testing::AssertionResult SameExtended(long double actual, long double expected) {
-  if (actual == expected && std::signbit(actual) == std::signbit(expected))
-    return ::testing::AssertionSuccess();
-  char a[64], e[64];
-  std::snprintf(a, sizeof a, "%La", actual);
-  std::snprintf(e, sizeof e, "%La", expected);
-  return ::testing::AssertionFailure() << "got " << a << ", expected " << e;
+std::string Hex(const Extended& x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s0x%016llxp%d", x.negative ? "-" : "", static_cast<unsigned long long>(x.significand),
+                static_cast<int>(x.exponent) - 63);
+  return text;
 }
+
+// Same value and, for zeros, the same sign.
+::testing::AssertionResult SameExtended(const Extended& actual, const Extended& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << Hex(actual) << ", expected " << Hex(expected);
+}
+
+constexpr Extended kZero{};
+constexpr Extended kMinusZero{0, Extended::MinExponent, true};
+constexpr Extended kSmallest{1, Extended::MinExponent, false};  // 2^-16445
 
 // The message of the EConvertError the text raises, or nothing if it is read.
 std::optional<std::string> RefusalOf(std::string_view text, char separator) {
@@ -48,52 +56,52 @@ std::optional<std::string> RefusalOf(std::string_view text, char separator) {
 struct Accepted {
   std::string text;
   char separator;
-  long double value;
+  std::string value;
 };
 
 TEST(ParseNumberText, AcceptsTheDocumentedForms) {
   // Expected values are exact, or one correctly rounded operation of exact
-  // operands, so the compiler's nearest literal is the right answer.
+  // operands, so the extended value nearest to the decimal is the answer.
   const Accepted cases[] = {
-      {"4.7", '.', 4.7L},
-      {" 12 ", '.', 12.0L},
-      {"+5", '.', 5.0L},
-      {"5.", '.', 5.0L},
-      {".5", '.', 0.5L},
-      {".", '.', 0.0L},
-      {".E5", '.', 0.0L},
-      {"-.", '.', -0.0L},
-      {"-0", '.', -0.0L},
-      {"-0.000", '.', -0.0L},
-      {"+0", '.', 0.0L},
-      {"1E", '.', 1.0L},
-      {"1e+", '.', 1.0L},
-      {"1E-", '.', 1.0L},
-      {"1.5e+2", '.', 150.0L},
-      {"1e5", '.', 100000.0L},
-      {"1E-0", '.', 1.0L},
-      {"1E0000000000000000000001", '.', 10.0L},
-      {"000123", '.', 123.0L},
-      {"0012.50", '.', 12.5L},
-      {"  -0.000123  ", '.', -0.000123L},
-      {"  +.5E-1  ", '.', 0.05L},
-      {"4700", '.', 4700.0L},
-      {"3.4028235E38", '.', 3.4028235e38L},
-      {"12\0abc"s, '.', 12.0L},
-      {"7 \0 x"s, '.', 7.0L},
-      {"4,7", ',', 4.7L},
-      {",", ',', 0.0L},
-      {"1,5E3", ',', 1500.0L},
-      {"-,5", ',', -0.5L},
-      {" 12 ", ',', 12.0L},
-      {"1E-4999", '.', 0.0L},
-      {"-1E-4999", '.', -0.0L},
+      {"4.7", '.', "4.7"},
+      {" 12 ", '.', "12.0"},
+      {"+5", '.', "5.0"},
+      {"5.", '.', "5.0"},
+      {".5", '.', "0.5"},
+      {".", '.', "0.0"},
+      {".E5", '.', "0.0"},
+      {"-.", '.', "-0.0"},
+      {"-0", '.', "-0.0"},
+      {"-0.000", '.', "-0.0"},
+      {"+0", '.', "0.0"},
+      {"1E", '.', "1.0"},
+      {"1e+", '.', "1.0"},
+      {"1E-", '.', "1.0"},
+      {"1.5e+2", '.', "150.0"},
+      {"1e5", '.', "100000.0"},
+      {"1E-0", '.', "1.0"},
+      {"1E0000000000000000000001", '.', "10.0"},
+      {"000123", '.', "123.0"},
+      {"0012.50", '.', "12.5"},
+      {"  -0.000123  ", '.', "-0.000123"},
+      {"  +.5E-1  ", '.', "0.05"},
+      {"4700", '.', "4700.0"},
+      {"3.4028235E38", '.', "3.4028235e38"},
+      {"12\0abc"s, '.', "12.0"},
+      {"7 \0 x"s, '.', "7.0"},
+      {"4,7", ',', "4.7"},
+      {",", ',', "0.0"},
+      {"1,5E3", ',', "1500.0"},
+      {"-,5", ',', "-0.5"},
+      {" 12 ", ',', "12.0"},
+      {"1E-4999", '.', "0.0"},
+      {"-1E-4999", '.', "-0.0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text '" + c.text + "' separator " + c.separator);
-    long double value = -1.0L;
+    Extended value;
     ASSERT_NO_THROW(value = ParseNumberText(c.text, c.separator));
-    EXPECT_TRUE(SameExtended(value, c.value));
+    EXPECT_TRUE(SameExtended(value, NearestExtended(c.value)));
   }
 }
 
@@ -132,11 +140,12 @@ TEST(ParseNumberText, ExponentDigitsStopOnceTheyReach500) {
 }
 
 TEST(ParseNumberText, OverflowOfTheExtendedRangeIsAConvertError) {
-  const long double big = ParseNumberText("1E4932", '.');
-  EXPECT_TRUE(std::isfinite(big));
-  EXPECT_GT(big, 9.99e4931L);
-  EXPECT_TRUE(std::isfinite(ParseNumberText("1.1E4932", '.')));
-  EXPECT_TRUE(std::isfinite(ParseNumberText("-1.1E4932", '.')));
+  // 1.1E4932 lies just below 2^16384, where the format overflows.
+  const Extended big = ParseNumberText("1E4932", '.');
+  EXPECT_EQ(big.exponent, Extended::MaxExponent);
+  EXPECT_NEAR(Ratio(big, NearestExtended("1E4932")), 1.0, 1e-17);
+  EXPECT_EQ(ParseNumberText("1.1E4932", '.').exponent, Extended::MaxExponent);
+  EXPECT_TRUE(ParseNumberText("-1.1E4932", '.').negative);
   // 4933 digits make M itself overflow, whatever the exponent says after it.
   const std::string longMantissa = std::string(4933, '9') + "E-4999";
   EXPECT_EQ(RefusalOf(longMantissa, '.'), NotAFloat(longMantissa));
@@ -146,32 +155,32 @@ TEST(ParseNumberText, OverflowOfTheExtendedRangeIsAConvertError) {
 }
 
 TEST(ParseNumberText, TinyValuesBecomeDenormalsOrSignedZero) {
-  constexpr long double smallest = std::numeric_limits<long double>::denorm_min();
   // 4E-4951 is 1.097 units of the smallest denormal, 2E-4951 0.549, 1.8E-4951
   // 0.494 and 1E-4951 0.274: far from the halfway points, so the rounding of
   // the intermediate steps cannot move them.
-  EXPECT_TRUE(SameExtended(ParseNumberText("4E-4951", '.'), smallest));
-  EXPECT_TRUE(SameExtended(ParseNumberText("2E-4951", '.'), smallest));
-  EXPECT_TRUE(SameExtended(ParseNumberText("-2E-4951", '.'), -smallest));
-  EXPECT_TRUE(SameExtended(ParseNumberText("1.8E-4951", '.'), 0.0L));
-  EXPECT_TRUE(SameExtended(ParseNumberText("1E-4951", '.'), 0.0L));
-  EXPECT_TRUE(SameExtended(ParseNumberText("-1E-4951", '.'), -0.0L));
+  EXPECT_TRUE(SameExtended(ParseNumberText("4E-4951", '.'), kSmallest));
+  EXPECT_TRUE(SameExtended(ParseNumberText("2E-4951", '.'), kSmallest));
+  EXPECT_TRUE(SameExtended(ParseNumberText("-2E-4951", '.'), -kSmallest));
+  EXPECT_TRUE(SameExtended(ParseNumberText("1.8E-4951", '.'), kZero));
+  EXPECT_TRUE(SameExtended(ParseNumberText("1E-4951", '.'), kZero));
+  EXPECT_TRUE(SameExtended(ParseNumberText("-1E-4951", '.'), kMinusZero));
 
-  const long double denormal = ParseNumberText("1E-4940", '.');
-  EXPECT_LT(denormal, LDBL_MIN);
-  EXPECT_NEAR(static_cast<double>(denormal / smallest), static_cast<double>(1e-4940L / smallest), 4.0);
+  // A denormal counts units of 2^-16445: 10^-4940 is about 2^34.7 of them.
+  const Extended denormal = ParseNumberText("1E-4940", '.');
+  EXPECT_EQ(denormal.exponent, Extended::MinExponent);
+  EXPECT_LT(denormal.significand, std::uint64_t{1} << 63);
+  EXPECT_NEAR(static_cast<double>(denormal.significand), std::exp2(16445.0 - 4940.0 * std::log2(10.0)), 4.0);
 }
 
 TEST(ParseNumberText, ScaleOfMinus5120OrLessGivesZeroWithoutComputing) {
   // M is about 10^(300 + F) and k = -4999 - F, so the written value is always
   // about 1E-4699, a normal extended number; only k decides.
   const auto text = [](int f) { return "1" + std::string(300, '0') + "." + std::string(static_cast<std::size_t>(f), '0') + "E-4999"; };
-  const long double computed = ParseNumberText(text(120), '.');  // k = -5119
-  EXPECT_GT(computed, 0.99e-4699L);
-  EXPECT_LT(computed, 1.01e-4699L);
-  EXPECT_TRUE(SameExtended(ParseNumberText(text(121), '.'), 0.0L));  // k = -5120
-  EXPECT_TRUE(SameExtended(ParseNumberText("-" + text(121), '.'), -0.0L));
-  EXPECT_TRUE(SameExtended(ParseNumberText(text(4000), '.'), 0.0L));
+  const Extended computed = ParseNumberText(text(120), '.');  // k = -5119
+  EXPECT_NEAR(Ratio(computed, NearestExtended("1E-4699")), 1.0, 1e-15);
+  EXPECT_TRUE(SameExtended(ParseNumberText(text(121), '.'), kZero));  // k = -5120
+  EXPECT_TRUE(SameExtended(ParseNumberText("-" + text(121), '.'), kMinusZero));
+  EXPECT_TRUE(SameExtended(ParseNumberText(text(4000), '.'), kZero));
 }
 
 TEST(ParseNumberText, PowersOfTenAreTheNearestExtendedValues) {
@@ -183,7 +192,7 @@ TEST(ParseNumberText, PowersOfTenAreTheNearestExtendedValues) {
   for (int c = 1; c < 10; ++c) powers.push_back(512 * c);
   for (int n : powers) {
     SCOPED_TRACE("10^" + std::to_string(n));
-    const long double nearest = NearestExtended(BigUint::PowerOfTen(n), BigUint(1));
+    const Extended nearest = NearestExtended(BigUint::PowerOfTen(n), BigUint(1));
     EXPECT_TRUE(SameExtended(ParseNumberText("1E" + std::to_string(n), '.'), nearest));
 
     const auto [significand, exponent] = Split(nearest);
@@ -207,7 +216,7 @@ TEST(ParseNumberText, ShortTextsWithSmallScalesGiveTheNearestValue) {
                              digits.substr(digits.size() - static_cast<std::size_t>(fraction)) + "e" +
                              std::to_string(exponent);
     const BigUint m = BigUint::FromDecimal(digits);
-    const long double expected = k >= 0 ? NearestExtended(m * BigUint::PowerOfTen(k), BigUint(1))
+    const Extended expected = k >= 0 ? NearestExtended(m * BigUint::PowerOfTen(k), BigUint(1))
                                         : NearestExtended(m, BigUint::PowerOfTen(-k));
     ASSERT_TRUE(SameExtended(ParseNumberText(text, '.'), expected)) << text;
   }
@@ -215,25 +224,29 @@ TEST(ParseNumberText, ShortTextsWithSmallScalesGiveTheNearestValue) {
 
 // The reading algorithm again, in exact integers with an explicit rounding
 // after every step. Empty when a step lands in the denormal range, which
-// this oracle does not model; infinite when a step overflows.
+// this oracle does not model; an overflow when a step overflows.
+struct Step {
+  Extended value;
+  bool overflow = false;
+};
+
 class StepByStep {
  public:
-  std::optional<long double> Value(std::string_view digits, int fractionDigits, int exponent) {
-    std::optional<long double> m = 0.0L;
+  std::optional<Step> Value(std::string_view digits, int fractionDigits, int exponent) {
+    std::optional<Step> m = Step{};
     for (char d : digits) {
-      m = Times(*m, BigUint(10));
-      if (m) m = Plus(*m, static_cast<std::uint32_t>(d - '0'));
-      if (!m) return m;
+      m = Times(m->value, BigUint(10));
+      if (m && !m->overflow) m = Plus(m->value, static_cast<std::uint32_t>(d - '0'));
+      if (!m || m->overflow) return m;
     }
     const int k = exponent - fractionDigits;
-    if (std::isinf(*m)) return m;
-    if (k <= -5120) return 0.0L;
-    if (k == 0 || *m == 0.0L) return m;
+    if (k <= -5120) return Step{};
+    if (k == 0 || m->value.IsZero()) return m;
     const int n = std::abs(k);
     for (int power : {n % 32, 32 * (n / 32 % 16), 512 * (n / 512)}) {
       if (power == 0) continue;
-      m = k > 0 ? Times(*m, Power(power)) : Over(*m, Power(power));
-      if (!m || std::isinf(*m)) return m;
+      m = k > 0 ? Times(m->value, Power(power)) : Over(m->value, Power(power));
+      if (!m || m->overflow) return m;
     }
     return m;
   }
@@ -241,38 +254,41 @@ class StepByStep {
  private:
   // num / den * 2^exp2 rounded once; the 64-bit rounding is exact for any
   // result that ends up normal or overflows.
-  static std::optional<long double> Round(const BigUint& num, const BigUint& den, int exp2) {
-    const long double r = std::ldexp(NearestExtended(num, den), exp2);
-    if (r != 0.0L && std::fabs(r) < LDBL_MIN) return std::nullopt;
-    return r;
+  static std::optional<Step> Round(const BigUint& num, const BigUint& den, int exp2) {
+    Extended r = NearestExtended(num, den);
+    r.exponent += exp2;
+    if (r.exponent > Extended::MaxExponent) return Step{{}, true};
+    if (r.exponent < Extended::MinExponent) return std::nullopt;
+    return Step{r};
   }
-  static std::optional<long double> Times(long double x, const BigUint& factor) {
-    if (x == 0.0L) return 0.0L;
+  static std::optional<Step> Times(const Extended& x, const BigUint& factor) {
+    if (x.IsZero()) return Step{};
     const auto s = Split(x);
     return Round(BigUint(s.significand) * factor, BigUint(1), s.exponent);
   }
-  static std::optional<long double> Times(long double x, long double p) {
+  static std::optional<Step> Times(const Extended& x, const Extended& p) {
     const auto sx = Split(x);
     const auto sp = Split(p);
     return Round(BigUint(sx.significand) * BigUint(sp.significand), BigUint(1), sx.exponent + sp.exponent);
   }
-  static std::optional<long double> Over(long double x, long double p) {
+  static std::optional<Step> Over(const Extended& x, const Extended& p) {
     const auto sx = Split(x);
     const auto sp = Split(p);
     return Round(BigUint(sx.significand), BigUint(sp.significand), sx.exponent - sp.exponent);
   }
-  static std::optional<long double> Plus(long double x, std::uint32_t d) {
-    if (x == 0.0L) return static_cast<long double>(d);
+  static std::optional<Step> Plus(const Extended& x, std::uint32_t d) {
+    if (x.IsZero()) return Step{ExtendedFromDigit(d)};
     const auto s = Split(x);
     if (s.exponent >= 0) return Round(BigUint(s.significand).Shl(s.exponent) + BigUint(d), BigUint(1), 0);
     return Round(BigUint(s.significand) + BigUint(d).Shl(-s.exponent), BigUint(1), s.exponent);
   }
-  long double Power(int n) {
-    auto [it, fresh] = powers_.try_emplace(n, 0.0L);
+  static Extended ExtendedFromDigit(std::uint32_t d) { return NearestExtended(BigUint(d), BigUint(1)); }
+  const Extended& Power(int n) {
+    auto [it, fresh] = powers_.try_emplace(n);
     if (fresh) it->second = NearestExtended(BigUint::PowerOfTen(n), BigUint(1));
     return it->second;
   }
-  std::map<int, long double> powers_;
+  std::map<int, Extended> powers_;
 };
 
 TEST(ParseNumberText, LongTextsAndLargeScalesRoundAtEveryStep) {
@@ -293,10 +309,10 @@ TEST(ParseNumberText, LongTextsAndLargeScalesRoundAtEveryStep) {
     const auto expected = reference.Value(digits, fraction, exponent);
     if (!expected) continue;
     ++compared;
-    if (std::isinf(*expected)) {
+    if (expected->overflow) {
       ASSERT_EQ(RefusalOf(text, ','), NotAFloat(text));
     } else {
-      ASSERT_TRUE(SameExtended(ParseNumberText(text, ','), negative ? -*expected : *expected)) << text;
+      ASSERT_TRUE(SameExtended(ParseNumberText(text, ','), negative ? -expected->value : expected->value)) << text;
     }
   }
   EXPECT_GT(compared, 1000);  // the oracle must not have skipped most cases
@@ -307,14 +323,14 @@ TEST(ParseNumberText, TrailingZerosCountAsDigitsOfM) {
   // and each of the two further multiplications by 10 rounds. That ends one
   // unit in the last place away from the value nearest to the text.
   const std::string text = "627654016219941678300";
-  long double m = 6276540162199416783.0L;
-  m = m * 10.0L;
-  m = m * 10.0L;
-  const long double value = ParseNumberText(text, '.');
+  const Extended once = NearestExtended(BigUint::FromDecimal("62765401621994167830"), BigUint(1));
+  const Extended twice = NearestExtended(BigUint(once.significand) * BigUint(10), BigUint(1));
+  const Extended m{twice.significand, twice.exponent + once.exponent - 63, false};
+  const Extended value = ParseNumberText(text, '.');
   EXPECT_TRUE(SameExtended(value, m));
   EXPECT_FALSE(SameExtended(value, NearestExtended(BigUint::FromDecimal(text), BigUint(1))));
   StepByStep reference;
-  EXPECT_TRUE(SameExtended(value, *reference.Value(text, 0, 0)));
+  EXPECT_TRUE(SameExtended(value, reference.Value(text, 0, 0)->value));
 }
 
 TEST(ParseNumberText, LongTextsAreReadInLinearTime) {
@@ -325,9 +341,9 @@ TEST(ParseNumberText, LongTextsAreReadInLinearTime) {
   const std::string spaces(size, ' ');
   EXPECT_EQ(RefusalOf(spaces, '.'), NotAFloat(spaces));
   const std::string zeros = std::string(size, '0') + "." + std::string(size, '0') + "1";
-  EXPECT_TRUE(SameExtended(ParseNumberText(zeros, '.'), 0.0L));
+  EXPECT_TRUE(SameExtended(ParseNumberText(zeros, '.'), kZero));
   const std::string padded = std::string(size, ' ') + "-4.5" + std::string(size, ' ');
-  EXPECT_TRUE(SameExtended(ParseNumberText(padded, '.'), -4.5L));
+  EXPECT_TRUE(SameExtended(ParseNumberText(padded, '.'), NearestExtended("-4.5")));
 }
 
 }  // namespace
