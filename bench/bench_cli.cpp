@@ -29,7 +29,8 @@
 #include "candidateindex.h"
 #include "stock.h"
 #include "target.h"
-#include "valueanswerer.h"
+#include "answerer.h"
+#include "toolstreams.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void BM_AnswerMillionInProcess(benchmark::State& state, const std::string& input
   static char buffer[std::size_t{1} << 16];  // as the tool's own
   std::setvbuf(devNull, buffer, _IOFBF, sizeof buffer);
   for (auto _ : state) {
-    seriove::ValueAnswerer answerer(Model(), {'.', 0, seriove::OutputForm::Captions, 1}, devNull, devNull);
+    seriove::ToolAnswerer answerer({'.', 0, seriove::OutputForm::Captions, 1}, nullptr, devNull, devNull);
     std::string_view rest = lines;
     std::uint64_t line = 0;
     while (!rest.empty()) {

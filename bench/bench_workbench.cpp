@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a key press in the workbench costs with the heaviest choices, once
 // what the first keys build is kept: on the resistance page, any join from
-// E192 with ten rows, the tool's rows for the new text alone and the whole
+// E192 with ten rows, the typed answer for the new text alone and the whole
 // update (rows, table, picture, the page painted again); on the divider
 // page, legs of any join from E192 with 100 rows, the whole update for a new
 // output voltage. Each is a share of one frame at 60 Hz. Painted on Qt's
@@ -27,7 +27,7 @@
 #include "answertable.h"
 #include "dividerpage.h"
 #include "resistancepage.h"
-#include "rowsource.h"
+#include "answerer.h"
 #include "tedit.h"
 
 namespace {
@@ -54,13 +54,12 @@ const std::vector<std::string>& Texts() {
 }
 
 void BM_RowsE192Any(benchmark::State& state) {
-  seriove::RowSource rows('.');
-  rows.UseStock(*seriove::MakeSeriesStock("E192"));
-  rows.UseJoins(seriove::JoinChoice::Any);
+  seriove::Answerer answerer({'.', 0, seriove::OutputForm::Tsv, Rows, seriove::JoinChoice::Any, nullptr},
+                             std::make_shared<const seriove::Stock>(*seriove::MakeSeriesStock("E192")));
   // Every region these values reach is sorted before the timing.
-  for (const std::string& text : Texts()) benchmark::DoNotOptimize(rows.Answer(text, 0, Rows));
+  for (const std::string& text : Texts()) benchmark::DoNotOptimize(answerer.Answer(text).Count());
   std::size_t next = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(rows.Answer(Texts()[next++ % Texts().size()], 0, Rows).rows.size());
+  for (auto _ : state) benchmark::DoNotOptimize(answerer.Answer(Texts()[next++ % Texts().size()]).Count());
 }
 BENCHMARK(BM_RowsE192Any)->Unit(benchmark::kMicrosecond);
 
@@ -100,21 +99,19 @@ std::vector<QString> OutputTexts() {
   return texts;
 }
 
-// The divider page's rows alone, as the tool writes them.
+// The divider page's typed answer alone.
 void BM_DividerRowsE192Any(benchmark::State& state) {
-  seriove::RowSource rows('.');
-  rows.UseStock(*seriove::MakeSeriesStock("E192"));
-  rows.UseJoins(seriove::JoinChoice::Any);
   auto request = std::make_shared<seriove::DividerRequest>();
   request->voltage = seriove::Decimal{false, "12", 0};
   request->voltageText = "12";
-  rows.UseDivider(std::move(request));
+  seriove::Answerer answerer(
+      {'.', 0, seriove::OutputForm::Tsv, DividerRows, seriove::JoinChoice::Any, std::move(request)},
+      std::make_shared<const seriove::Stock>(*seriove::MakeSeriesStock("E192")));
   std::vector<std::string> texts;
   for (const QString& text : OutputTexts()) texts.push_back(text.toStdString());
-  benchmark::DoNotOptimize(rows.Answer(texts.back(), 0, DividerRows));
+  benchmark::DoNotOptimize(answerer.Answer(texts.back()).Count());
   std::size_t next = 0;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(rows.Answer(texts[next++ % texts.size()], 0, DividerRows).rows.size());
+  for (auto _ : state) benchmark::DoNotOptimize(answerer.Answer(texts[next++ % texts.size()]).Count());
 }
 BENCHMARK(BM_DividerRowsE192Any)->Unit(benchmark::kMicrosecond);
 

@@ -14,15 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "answerer.h"
 #include "commandline.h"
 #include "decimalseparator.h"
 #include "errors.h"
 #include "eseries.h"
-#include "pairmodel.h"
 #include "shown.h"
 #include "stock.h"
-#include "valueanswerer.h"
-#include "voltagetext.h"
+#include "toolstreams.h"
 #include "wholelines.h"
 
 namespace seriove::cli {
@@ -90,7 +89,7 @@ void SkipRestOfLine(std::FILE* in) {
 }
 
 // Answers the lines of `in`; false when reading failed.
-bool AnswerLines(std::FILE* in, ValueAnswerer& answerer, WriteWatch& output, std::FILE* errors,
+bool AnswerLines(std::FILE* in, ToolAnswerer& answerer, WriteWatch& output, std::FILE* errors,
                  bool& allAnswered) {
   char* line = nullptr;
   std::size_t capacity = 0;
@@ -112,7 +111,7 @@ bool AnswerLines(std::FILE* in, ValueAnswerer& answerer, WriteWatch& output, std
       line = nullptr;
       capacity = 0;
       SkipRestOfLine(in);
-      answerer.Fail({}, {ValuePlace::Kind::Line, number}, EOutOfMemory().Message());
+      answerer.Unheld({ValuePlace::Kind::Line, number});
       allAnswered = false;
       continue;
     }
@@ -167,19 +166,9 @@ Stock LoadChosenStock(const std::string& name, std::FILE* in) {
   return LoadStock(name);
 }
 
-int Run(const CommandLine& commandLine, const AnswerSettings& settings, const Stock* stock, std::FILE* in,
-        std::FILE* out, std::FILE* errors) {
-  // Another stock never asks the built-in search, so its tables are not built.
-  std::unique_ptr<PairModel> model;
-  std::optional<ValueAnswerer> chosen;
-  if (stock != nullptr) {
-    chosen.emplace(*stock, settings, out, errors);
-  } else {
-    model = std::make_unique<PairModel>();
-    model->BuildTables();
-    chosen.emplace(*model, settings, out, errors);
-  }
-  ValueAnswerer& answerer = *chosen;
+int Run(const CommandLine& commandLine, const AnswerSettings& settings, std::shared_ptr<const Stock> stock,
+        std::FILE* in, std::FILE* out, std::FILE* errors) {
+  ToolAnswerer answerer(settings, std::move(stock), out, errors);
   WriteWatch output(out);
   answerer.WriteHeader();
 
@@ -199,20 +188,13 @@ int Run(const CommandLine& commandLine, const AnswerSettings& settings, const St
 
 // The divider's voltage and total, read with the locale's separator: a
 // complaint for a usage error, or nothing when both read.
-std::optional<std::string> ReadDividerRequest(const CommandLine& commandLine, AnswerSettings& settings) {
-  DividerRequest request;
-  request.mode = *commandLine.dividerMode;
-  request.voltageText = commandLine.dividerVoltage;
-  DecimalReading voltage = ReadVoltage(commandLine.dividerVoltage, settings.separator);
-  if (!voltage.value) return "option '" + std::string(ModeOption(request.mode)) + "': " + voltage.Message(commandLine.dividerVoltage);
-  request.voltage = std::move(*voltage.value);
-  if (commandLine.dividerTotal) {
-    DecimalReading total = ReadTotal(*commandLine.dividerTotal, settings.separator);
-    if (!total.value) return "option '--total': " + total.Message(*commandLine.dividerTotal);
-    request.total = std::move(*total.value);
-    request.totalText = *commandLine.dividerTotal;
-  }
-  settings.divider = std::make_shared<const DividerRequest>(std::move(request));
+std::optional<std::string> ReadDividerOptions(const CommandLine& commandLine, AnswerSettings& settings) {
+  const DividerMode mode = *commandLine.dividerMode;
+  DividerRequestReading reading =
+      ReadDividerRequest(mode, commandLine.dividerVoltage, commandLine.dividerTotal, settings.separator);
+  if (!reading.voltageMessage.empty()) return "option '" + std::string(ModeOption(mode)) + "': " + reading.voltageMessage;
+  if (!reading.totalMessage.empty()) return "option '--total': " + reading.totalMessage;
+  settings.divider = std::move(reading.request);
   return std::nullopt;
 }
 
@@ -236,33 +218,29 @@ int RunCalcUnflushed(int argc, char* argv[], std::FILE* in, std::FILE* out, std:
     AnswerSettings settings{ReadDecimalSeparator(), commandLine.unitIndex, commandLine.form, commandLine.top,
                             commandLine.joins, nullptr, ShownFormats::HoldBack};
     if (commandLine.dividerMode) {
-      if (const auto complaint = ReadDividerRequest(commandLine, settings)) {
+      if (const auto complaint = ReadDividerOptions(commandLine, settings)) {
         UsageError(errors, *complaint);
         return ExitUsage;
       }
     }
     // Loaded before any value is read, so a bad stock stops the run before
     // the first answer, as a bad option does.
-    std::optional<Stock> stock;
+    std::shared_ptr<const Stock> stock;
     if (StockIsTheValuesInput(commandLine, in)) {
       UsageError(errors, "the stock and the values cannot both come from standard input; give the values as arguments");
       return ExitUsage;
     }
     if (commandLine.stock) {
       try {
-        stock = LoadChosenStock(*commandLine.stock, in);
+        stock = std::make_shared<const Stock>(LoadChosenStock(*commandLine.stock, in));
       } catch (const EStockError& e) {
         StockUsageError(errors, e);
         return ExitUsage;
       }
     }
-    return Run(commandLine, settings, stock ? &*stock : nullptr, in, out, errors);
-  } catch (const std::bad_alloc&) {
-    Complain(errors, ErrorBoxText(EOutOfMemory().Message()));
-  } catch (const std::exception& e) {
-    Complain(errors, ErrorBoxText(e.what()));
+    return Run(commandLine, settings, std::move(stock), in, out, errors);
   } catch (...) {
-    Complain(errors, "unexpected failure");
+    Complain(errors, ErrorBoxText(CurrentExceptionMessage()));
   }
   return ExitSomeFailed;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,23 @@ struct CommandLine {
 
 // The option that chooses a divider mode, as the user writes it.
 [[nodiscard]] std::string_view ModeOption(DividerMode mode);
+
+// One option of seriove-calc.
+struct OptionEntry {
+  // Its long name, without the dashes.
+  const char* name;
+  // Its short form, or 0.
+  char letter;
+  // What --help calls its argument; empty for an option without one.
+  std::string_view argument;
+  // What a missing argument is, in its message: "option '--top' needs a number".
+  std::string_view noun;
+  // Its lines in --help.
+  std::string_view help;
+};
+
+// Every option, in the order of --help.
+[[nodiscard]] std::span<const OptionEntry> OptionTable();
 
 [[nodiscard]] std::string_view HelpText();
 [[nodiscard]] std::string VersionText();

@@ -3,9 +3,10 @@
 # the desktop files with the standard validators and a staged install.
 seriove_add_test(cli_test
   SOURCES cli_commandline_test.cpp cli_answerer_test.cpp cli_ranking_test.cpp cli_stock_test.cpp
-    answers_shown_test.cpp answers_wholelines_test.cpp answers_voltagetext_test.cpp
+    answers_shown_test.cpp cli_wholelines_test.cpp answers_voltagetext_test.cpp
   LIBS seriove_cli)
-target_compile_definitions(cli_test PRIVATE SERIOVE_TEST_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(cli_test PRIVATE SERIOVE_TEST_VERSION="${PROJECT_VERSION}"
+  SERIOVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 seriove_add_test(cli_process_test
   SOURCES cli_process_test.cpp

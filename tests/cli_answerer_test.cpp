@@ -18,7 +18,7 @@
 #include "numbertext.h"
 #include "pairmodel.h"
 #include "target.h"
-#include "valueanswerer.h"
+#include "toolstreams.h"
 
 namespace seriove::cli {
 namespace {
@@ -83,7 +83,7 @@ Answered AnswerAll(const std::vector<std::string>& texts, std::uint8_t unit, Out
   MemoryStream out, errors;
   Answered result;
   {
-    ValueAnswerer answerer(Model(), {separator, unit, form, top}, out.Stream(), errors.Stream());
+    ToolAnswerer answerer({separator, unit, form, top}, nullptr, out.Stream(), errors.Stream());
     answerer.WriteHeader();
     std::uint64_t number = 0;
     for (const std::string& text : texts) result.answered.push_back(answerer.Answer(text, {kind, ++number}));
@@ -93,7 +93,7 @@ Answered AnswerAll(const std::vector<std::string>& texts, std::uint8_t unit, Out
   return result;
 }
 
-TEST(ValueAnswerer, WritesTheWindowsCaptionsForEveryKindOfValue) {
+TEST(ToolAnswerer, WritesTheWindowsCaptionsForEveryKindOfValue) {
   std::vector<std::string> texts = {"4.7", "0", "-0", " 12 ", "+5", ".5", "1e3", "99999999", "123456789",
                                     "2147483647", "-98", "1E-45", "3.4028235E38", "1960000000", "18000001",
                                     "980000000", "0.5", "1.5", "2.5"};
@@ -124,7 +124,7 @@ TEST(ValueAnswerer, WritesTheWindowsCaptionsForEveryKindOfValue) {
   }
 }
 
-TEST(ValueAnswerer, WritesRowsWithExactWholeNumbers) {
+TEST(ToolAnswerer, WritesRowsWithExactWholeNumbers) {
   const struct { std::string text; std::uint8_t unit; std::string row; } cases[] = {
       {"4.7", 1, "4.7\tkOhm\t1\t4600\t100\t0\t\tseries\t0\n"},
       {"4700", 0, "4700\tOhm\t1\t4600\t100\t0\t\tseries\t0\n"},
@@ -141,7 +141,7 @@ TEST(ValueAnswerer, WritesRowsWithExactWholeNumbers) {
   }
 }
 
-TEST(ValueAnswerer, AgreesBetweenRowsAndCaptions) {
+TEST(ToolAnswerer, AgreesBetweenRowsAndCaptions) {
   // The row's numbers are the captions' numbers, exactly, for every stock sum.
   std::vector<std::string> texts;
   for (int i = 1; i <= StockSize; i += 7)
@@ -157,7 +157,7 @@ TEST(ValueAnswerer, AgreesBetweenRowsAndCaptions) {
   EXPECT_EQ(rows.out, expected);
 }
 
-TEST(ValueAnswerer, ShowsControlCharactersOfTheValueAsQuestionMarks) {
+TEST(ToolAnswerer, ShowsControlCharactersOfTheValueAsQuestionMarks) {
   // An echoed value must not reach the terminal as an escape sequence. A
   // NUL ends the number for the reader, so what follows it is still part of
   // the value's text; in a row a tab becomes a space, in a message it stays.
@@ -190,7 +190,7 @@ TEST(ValueAnswerer, ShowsControlCharactersOfTheValueAsQuestionMarks) {
   }
 }
 
-TEST(ValueAnswerer, ReportsFailuresWithTheirPlaceAndGoesOn) {
+TEST(ToolAnswerer, ReportsFailuresWithTheirPlaceAndGoesOn) {
   const std::vector<std::string> texts = {"abc", "4.7", "", "1e39", "3.5E35", "2"};
   const struct { ValuePlace::Kind kind; std::string_view name; } places[] = {
       {ValuePlace::Kind::Line, "line "}, {ValuePlace::Kind::Argument, "argument "}};
@@ -215,19 +215,19 @@ TEST(ValueAnswerer, ReportsFailuresWithTheirPlaceAndGoesOn) {
   }
 }
 
-TEST(ValueAnswerer, ReportsAValueThatCouldNotBeHeld) {
+TEST(ToolAnswerer, ReportsAValueThatCouldNotBeHeld) {
   for (const OutputForm form : {OutputForm::Captions, OutputForm::Tsv}) {
     MemoryStream out, errors;
     {
-      ValueAnswerer answerer(Model(), {'.', 0, form, 1}, out.Stream(), errors.Stream());
-      answerer.Fail({}, {ValuePlace::Kind::Line, 7}, EOutOfMemory().Message());
+      ToolAnswerer answerer({'.', 0, form, 1}, nullptr, out.Stream(), errors.Stream());
+      answerer.Unheld({ValuePlace::Kind::Line, 7});
     }
     EXPECT_EQ(errors.Text(), "seriove-calc: line 7: Out of memory.\n");
     EXPECT_EQ(out.Text(), form == OutputForm::Tsv ? "\tOhm\t1\t\t\t\tline 7: Out of memory.\t\t\n" : "");
   }
 }
 
-TEST(ValueAnswerer, NamesTheUnitAsTheWindowDoes) {
+TEST(ToolAnswerer, NamesTheUnitAsTheWindowDoes) {
   for (std::uint8_t unit = 0; unit < 3; ++unit) {
     const Answered got = AnswerAll({"1", "x"}, unit, OutputForm::Tsv);
     EXPECT_NE(got.out.find(std::string("\n1\t") + UnitNames[unit] + "\t1\t"), std::string::npos) << got.out;
@@ -255,7 +255,7 @@ TEST(ExactDecimal, WritesWholeNumbersInFull) {
   for (const auto& c : cases) EXPECT_EQ(Exact(c.value), c.text);
 }
 
-TEST(ValueAnswerer, WritesNumbersOfEveryLengthAsTheWindowAndTheRowsDo) {
+TEST(ToolAnswerer, WritesNumbersOfEveryLengthAsTheWindowAndTheRowsDo) {
   // Targets across the stock's reach and beyond it, so that the errors have
   // every number of digits from 1 to 10 and every stock value turns up.
   std::vector<std::string> texts;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -194,6 +196,60 @@ TEST(HelpText, ShowsTheUsageLineAndEveryOption) {
   for (const std::string_view option :
        {"--unit", "--tsv", "--top", "--stock", "--parallel", "--any", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
+}
+
+std::string ManualPage() {
+  std::ifstream file(SERIOVE_SOURCE_DIR "/cli/seriove-calc.1");
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The manual page's text of an option, with groff's dashes.
+std::string InGroff(std::string_view option) {
+  std::string text;
+  for (const char c : option) text += c == '-' ? std::string("\\-") : std::string(1, c);
+  return text;
+}
+
+TEST(OptionTable, EveryOptionIsInTheManualPageAndInTheHelp) {
+  const std::string manual = ManualPage();
+  const std::size_t options = manual.find("\n.SH OPTIONS\n");
+  ASSERT_NE(options, std::string::npos);
+  const std::string_view help = HelpText();
+  ASSERT_FALSE(OptionTable().empty());
+  for (const OptionEntry& entry : OptionTable()) {
+    const std::string name = "--" + std::string(entry.name);
+    SCOPED_TRACE(name);
+    // An item of its own among the options: a tag line that starts with it.
+    const std::string tag = InGroff(entry.letter != 0 ? std::string{'-', entry.letter} : name);
+    const bool tagged = manual.find("\n.TP\n.B " + tag, options) != std::string::npos ||
+                        manual.find("\n.TP\n.BI " + tag, options) != std::string::npos ||
+                        manual.find("\n.TP\n.BR " + tag, options) != std::string::npos;
+    EXPECT_TRUE(tagged);
+    EXPECT_NE(manual.find(InGroff(name), options), std::string::npos);
+    // A line of the help's own for it, its name in the column.
+    std::string line = "\n  " + (entry.letter != 0 ? std::string{'-', entry.letter, ',', ' '} : std::string(4, ' ')) + name;
+    if (!entry.argument.empty()) line += "=" + std::string(entry.argument);
+    EXPECT_NE(help.find(line), std::string_view::npos) << line;
+    EXPECT_FALSE(entry.help.empty());
+    EXPECT_EQ(entry.argument.empty(), entry.noun.empty());
+  }
+}
+
+TEST(OptionTable, AMissingArgumentIsNamedByTheTable) {
+  for (const OptionEntry& entry : OptionTable()) {
+    if (entry.argument.empty()) continue;
+    const std::string name = "--" + std::string(entry.name);
+    EXPECT_EQ(Parse({name}).usageError, "option '" + name + "' needs " + std::string(entry.noun));
+    if (entry.letter != 0) {
+      const std::string letter{'-', entry.letter};
+      EXPECT_EQ(Parse({letter}).usageError, "option '" + letter + "' needs " + std::string(entry.noun));
+    }
+  }
+  EXPECT_EQ(Parse({"--top"}).usageError, "option '--top' needs a number");
+  EXPECT_EQ(Parse({"-u"}).usageError, "option '-u' needs a unit");
+  EXPECT_EQ(Parse({"--to"}).usageError, "unknown option '--to'");
 }
 
 TEST(VersionText, NamesTheProgramAndTheProjectVersion) {

@@ -22,7 +22,8 @@
 #include "pairmodel.h"
 #include "candidateindex.h"
 #include "target.h"
-#include "valueanswerer.h"
+#include "answerer.h"
+#include "toolstreams.h"
 
 namespace seriove {
 // Readable failures: R1 + R2 (error).
@@ -208,7 +209,7 @@ std::string AnswerToText(const std::vector<std::string>& texts, OutputForm form,
   std::FILE* out = ::open_memstream(&data, &size);
   std::FILE* errors = std::fopen("/dev/null", "w");
   {
-    ValueAnswerer answerer(Model(), {'.', 1, form, top}, out, errors);
+    ToolAnswerer answerer({'.', 1, form, top}, nullptr, out, errors);
     answerer.WriteHeader();
     std::uint64_t line = 0;
     for (const std::string& text : texts) (void)answerer.Answer(text, {ValuePlace::Kind::Line, ++line});
@@ -220,7 +221,7 @@ std::string AnswerToText(const std::vector<std::string>& texts, OutputForm form,
   return text;
 }
 
-TEST(ValueAnswerer, WritesEachValuesRanksTogether) {
+TEST(ToolAnswerer, WritesEachValuesRanksTogether) {
   const std::vector<std::string> texts = {"4.7", "x", "0.1"};
   std::string rows = "value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n";
   std::string captions;

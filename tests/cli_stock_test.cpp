@@ -17,7 +17,7 @@
 #include "builtmodel.h"
 #include "stock.h"
 #include "candidatereference.h"
-#include "valueanswerer.h"
+#include "toolstreams.h"
 
 namespace seriove::cli {
 namespace {
@@ -27,15 +27,15 @@ struct Written {
   std::string errors;
 };
 
-template <class Source>
-Written AnswerAll(const Source& source, const std::vector<std::string>& texts, AnswerSettings settings) {
+// No stock: the built-in one.
+Written AnswerAll(std::shared_ptr<const Stock> source, const std::vector<std::string>& texts, AnswerSettings settings) {
   char* outData = nullptr;
   char* errorData = nullptr;
   std::size_t outSize = 0, errorSize = 0;
   std::FILE* out = ::open_memstream(&outData, &outSize);
   std::FILE* errors = ::open_memstream(&errorData, &errorSize);
   {
-    ValueAnswerer answerer(source, settings, out, errors);
+    ToolAnswerer answerer(settings, std::move(source), out, errors);
     answerer.WriteHeader();
     std::uint64_t line = 0;
     for (const std::string& text : texts) (void)answerer.Answer(text, {ValuePlace::Kind::Line, ++line});
@@ -112,11 +112,11 @@ TEST(StockAnswers, RankEveryPairAsTheSlowSortDoesAndReadBackExactly) {
   }
   constexpr int Top = 25;
   for (const Stock& stock : stocks) {
-    const Written rows = AnswerAll(stock, texts, {'.', 0, OutputForm::Tsv, Top});
+    const Written rows = AnswerAll(std::make_shared<const Stock>(stock), texts, {'.', 0, OutputForm::Tsv, Top});
     // The captions are asked with a comma, which they write back; the rows keep '.'.
     std::vector<std::string> commaTexts = texts;
     for (std::string& text : commaTexts) std::replace(text.begin(), text.end(), '.', ',');
-    const Written captions = AnswerAll(stock, commaTexts, {',', 0, OutputForm::Captions, Top});
+    const Written captions = AnswerAll(std::make_shared<const Stock>(stock), commaTexts, {',', 0, OutputForm::Captions, Top});
     EXPECT_EQ(captions.errors, "");
     EXPECT_EQ(rows.errors, "");
     std::istringstream rowLines(rows.out), captionLines(captions.out);
@@ -172,7 +172,7 @@ TEST(StockAnswers, WriteFractionsInTheirShortestTexts) {
       {"1e11", '.', OutputForm::Captions, "R1 = 3300000  R2 = 3300000  Chyba abs(R-(R1+R2)) = 9.9993395E10\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(AnswerAll(FractionalStock(), {c.text}, {c.separator, 0, c.form, 1}).out, c.out) << c.text;
+    EXPECT_EQ(AnswerAll(std::make_shared<const Stock>(FractionalStock()), {c.text}, {c.separator, 0, c.form, 1}).out, c.out) << c.text;
 }
 
 TEST(StockAnswers, FailValuesExactlyAsTheBuiltInStockDoes) {
@@ -180,8 +180,8 @@ TEST(StockAnswers, FailValuesExactlyAsTheBuiltInStockDoes) {
   const Stock e24 = *MakeSeriesStock("E24");
   for (const OutputForm form : {OutputForm::Captions, OutputForm::Tsv}) {
     const AnswerSettings settings{'.', 2, form, 3};
-    const Written fromStock = AnswerAll(e24, texts, settings);
-    const Written builtIn = AnswerAll(seriove::BuiltModel(), texts, settings);
+    const Written fromStock = AnswerAll(std::make_shared<const Stock>(e24), texts, settings);
+    const Written builtIn = AnswerAll(nullptr, texts, settings);
     EXPECT_NE(fromStock.errors, "");
     EXPECT_EQ(fromStock.errors, builtIn.errors);
     EXPECT_EQ(fromStock.out, builtIn.out);

@@ -36,6 +36,7 @@ endforeach()
 # that can be made to fail, driven by app_startup_test.
 add_executable(app_startup_harness app_startup_harness.cpp)
 target_link_libraries(app_startup_harness PRIVATE seriove_app seriove_options)
+seriove_hosts_workbench(app_startup_harness)
 seriove_add_test(app_startup_test
   SOURCES app_startup_test.cpp
   LIBS Qt6::Core

@@ -312,16 +312,22 @@ class ProgramOnPrivateDesktop : public QObject {
     return a11y->call(call).type() == QDBusMessage::ReplyMessage;
   }
 
+  // The X modifier masks of Ctrl and Alt.
+  static constexpr int ControlMask = 1 << 2;
+  static constexpr int AltMask = 1 << 3;
+
   // A key as the keyboard gives it, through the registry's device event
   // controller (X's test extension underneath), as a reader's own key
   // synthesis does; with `control`, Ctrl is held while it is pressed.
-  bool PressKey(unsigned keysym, bool control = false) {
+  bool PressKey(unsigned keysym, bool control = false) { return PressKeyWith(keysym, control ? ControlMask : 0); }
+
+  // The same with the modifiers of `mask` held.
+  bool PressKeyWith(unsigned keysym, int mask) {
     // AT-SPI's key event kinds: a keysym pressed and released, modifiers
-    // locked and unlocked (the X control mask).
+    // locked and unlocked.
     constexpr unsigned KeySym = 3;
     constexpr unsigned LockModifiers = 5;
     constexpr unsigned UnlockModifiers = 6;
-    constexpr int ControlMask = 1 << 2;
     const auto generate = [&](int code, unsigned kind) {
       QDBusMessage call = QDBusMessage::createMethodCall(
           QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
@@ -329,9 +335,9 @@ class ProgramOnPrivateDesktop : public QObject {
       call << code << QString() << kind;
       return a11y->call(call).type() == QDBusMessage::ReplyMessage;
     };
-    if (control && !generate(ControlMask, LockModifiers)) return false;
+    if (mask != 0 && !generate(mask, LockModifiers)) return false;
     const bool pressed = generate(static_cast<int>(keysym), KeySym);
-    if (control && !generate(ControlMask, UnlockModifiers)) return false;
+    if (mask != 0 && !generate(mask, UnlockModifiers)) return false;
     return pressed;
   }
 
@@ -693,6 +699,44 @@ INSTANTIATE_TEST_SUITE_P(Edits, RefusedEditTest, ::testing::ValuesIn(RefusedEdit
                          [](const ::testing::TestParamInfo<RefusedEdit>& info) { return std::string(info.param.name); });
 
 // The workbench, started as its desktop action starts it.
+// Alt+W opens the workbench in the classic window's process: both windows'
+// edit boxes are then the same class, read through the same accessible
+// interface, and a reader reads either.
+TEST_F(BusTest, AfterAltWBothWindowsEditBoxesAreRead) {
+  if (HasFatalFailure()) return;
+  const QString classicTitle = QStringLiteral("seriove spojeni R1+R2");
+  ASSERT_TRUE(desktop->WaitForWindow(classicTitle).has_value()) << desktop->Dump();
+  ASSERT_TRUE(desktop->FocusWindow(classicTitle));
+  const std::optional<Object> classic = desktop->WaitForObject(QStringLiteral("text"), QStringLiteral("R="));
+  ASSERT_TRUE(classic.has_value()) << desktop->Dump();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (const Heard& h : desktop->Take()) {
+          if (h.kind == QLatin1String("StateChanged") && h.detail == QLatin1String("focused") && h.detail1 == 1 &&
+              h.name == QLatin1String("R="))
+            return true;
+        }
+        return false;
+      },
+      10000))
+      << "the edit box never got the focus";
+  constexpr unsigned KeyW = 0x77;
+  ASSERT_TRUE(desktop->PressKeyWith(KeyW, ProgramOnPrivateDesktop::AltMask));
+  ASSERT_TRUE(desktop->WaitForWindow(QStringLiteral("seriove workbench")).has_value()) << desktop->Dump();
+  const std::optional<Object> value = desktop->WaitForObject(QStringLiteral("text"), QStringLiteral("Value:"));
+  ASSERT_TRUE(value.has_value()) << desktop->Dump();
+  ASSERT_TRUE(desktop->SetText(*value, QStringLiteral("4k7")));
+  ASSERT_TRUE(desktop->SetText(*classic, QStringLiteral("4.7")));
+  EXPECT_EQ(desktop->Text(*value), QStringLiteral("4k7"));
+  EXPECT_EQ(desktop->Text(*classic), QStringLiteral("4.7"));
+  // The workbench answered what was typed into it.
+  const std::optional<Object> table = desktop->WaitForObject(QStringLiteral("table"), QStringLiteral("Answers"));
+  ASSERT_TRUE(table.has_value()) << desktop->Dump();
+  const std::optional<Object> r1 = desktop->TableObject(*table, QStringLiteral("GetAccessibleAt"), {0, 1});
+  ASSERT_TRUE(r1.has_value());
+  EXPECT_FALSE(desktop->Property(*r1, QStringLiteral("Name")).isEmpty());
+}
+
 class WorkbenchBusTest : public ::testing::Test {
  protected:
   void SetUp() override {

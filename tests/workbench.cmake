@@ -7,6 +7,8 @@ seriove_add_test(workbench_test
   SOURCES workbench_test.cpp toolrun.h workbench_fixture.h window_fixture.h
   LIBS seriove_app seriove_workbench seriove_cli Qt6::Test
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+# Alt+W loads the module, which takes the shared code from this program.
+seriove_hosts_workbench(workbench_test)
 
 seriove_add_test(workbench_divider_test
   SOURCES workbench_divider_test.cpp toolrun.h workbench_fixture.h window_fixture.h
@@ -38,3 +40,7 @@ foreach(scale 1 2)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
   target_compile_definitions(${name} PRIVATE SERIOVE_TEST_SCALE=${scale})
 endforeach()
+
+add_test(NAME workbench_module_symbols
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DMODULE=$<TARGET_FILE:seriove_workbench_module>
+    -P ${CMAKE_CURRENT_LIST_DIR}/module_symbols.cmake)

@@ -111,6 +111,9 @@ TEST_F(DividerPageTest, EveryKeyOfTheOutputGivesTheToolsRowsOrItsMessage) {
       const QString row = QString::fromStdString(run.out).split(QLatin1Char('\n')).at(1);
       EXPECT_EQ(divider->OutputMessage->Note(),
                 row.section(QLatin1Char('\t'), 8).remove(QRegularExpression(QStringLiteral("^argument \\d+: "))));
+      // A copy is that row too, without the place.
+      EXPECT_EQ(CopyDividers(), QString::fromStdString(run.out).replace(
+                                    QRegularExpression(QStringLiteral("\targument \\d+: ")), QStringLiteral("\t")));
     }
   }
   EXPECT_TRUE(answered && told);
@@ -156,7 +159,14 @@ TEST_P(BadInputTest, ShowsTheToolsMessageBesideItsBoxAndEmptiesTheTable) {
   EXPECT_EQ(DividerRows(), 0);
   EXPECT_TRUE(divider->Picture->IsEmpty());
   const std::string header = input.choices.mode == DividerMode::Divider ? "value\tvin" : "value\tvref";
-  EXPECT_EQ(CopyDividers().toStdString(), header + "\trank\tr1\tr2\tvout\terror\tpercent\tmessage\n");
+  if (input.field == 'o') {
+    // The tool's row of a failing value, without the place.
+    EXPECT_EQ(CopyDividers(), QString::fromStdString(run.out).replace(
+                                  QRegularExpression(QStringLiteral("\targument \\d+: ")), QStringLiteral("\t")));
+  } else {
+    // No value was asked: the header alone.
+    EXPECT_EQ(CopyDividers().toStdString(), header + "\trank\tr1\tr2\tvout\terror\tpercent\tmessage\n");
+  }
   EXPECT_EQ(divider->SpokenAnswer(), notes.at(input.field)->Spoken());
 }
 

@@ -75,6 +75,7 @@ TEST_F(WorkbenchTest, FirstStartIsTheBuiltInStockInSeriesInOhmWithTenRows) {
   EXPECT_EQ(RowCount(), 0);
   EXPECT_TRUE(page->ValueMessage->Note().isEmpty());
   EXPECT_TRUE(page->Picture->IsEmpty());
+  EXPECT_EQ(page->Picture->Described(), "No answer: Type a value to see its parts.");
   EXPECT_FALSE(QFile::exists(SettingsFile())) << "nothing is written before the user changes something";
 }
 
@@ -258,6 +259,9 @@ TEST_P(BadValueTest, ShowsTheToolsMessageWithoutItsPlaceAndEmptiesTheTable) {
   EXPECT_TRUE(page->ValueMessage->isVisible());
   EXPECT_EQ(RowCount(), 0);
   EXPECT_TRUE(page->Picture->IsEmpty());
+  // The empty picture says why, and that is what a reader gets too.
+  EXPECT_EQ(page->Picture->Described(), "No answer: The note beside the box says why.");
+  EXPECT_EQ(page->Picture->accessibleDescription(), page->Picture->Described());
   EXPECT_EQ(watcher.Take().size(), 0u) << "no box while typing";
   // Mended, the message goes and the answers come back.
   Type(QStringLiteral("4700"));
@@ -370,10 +374,27 @@ TEST_F(WorkbenchTest, CopyTakesTheSelectedRowsInRankOrderOrAllWhenNoneIsSelected
   EXPECT_EQ(QGuiApplication::clipboard()->text(), lines[0] + '\n' + lines[2] + '\n' + lines[4] + '\n');
 }
 
-TEST_F(WorkbenchTest, CopyWithoutAnswersGivesTheHeaderLine) {
-  Type(QStringLiteral("abc"));
+TEST_F(WorkbenchTest, CopyWithoutAValueGivesTheHeaderLine) {
+  Type(QStringLiteral("4"));
+  Type(QString());
   const ToolRun tool = RunTool({"--tsv"});
   EXPECT_EQ(Copy().toStdString(), tool.out);
+}
+
+TEST_F(WorkbenchTest, ACopyOfAFailingValueIsTheToolsRowWithItsMessage) {
+  for (const char* value : {"abc", "4m7", "1e39"}) {
+    SCOPED_TRACE(value);
+    Type(QString::fromUtf8(value));
+    ASSERT_EQ(RowCount(), 0);
+    const ToolRun tool = RunTool(ToolArguments(page->Choices(), value));
+    ASSERT_EQ(tool.status, cli::ExitSomeFailed);
+    // The tool names the argument's place; a typed value has none.
+    std::string expected = tool.out;
+    const std::size_t place = expected.find("argument ");
+    ASSERT_NE(place, std::string::npos) << expected;
+    expected.erase(place, expected.find(": ", place) + 2 - place);
+    EXPECT_EQ(Copy().toStdString(), expected);
+  }
 }
 
 TEST_F(WorkbenchTest, TheScreenShowsTheUsersSeparatorAndTheCopyTheToolsPoint) {

@@ -14,5 +14,5 @@ add_library(seriove_window STATIC
 set_target_properties(seriove_window PROPERTIES AUTOMOC ON AUTOUIC ON)
 target_include_directories(seriove_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(seriove_window
-  PUBLIC Qt6::Widgets seriove_numbertext seriove_model
+  PUBLIC Qt6::Widgets seriove_numbertext seriove_pairs
   PRIVATE seriove_options)

@@ -2,15 +2,24 @@
 #include "answertablemodel.h"
 
 #include <QLatin1String>
+#include <span>
 #include <utility>
 
-#include "rowsource.h"
+#include "rowwriter.h"
 
 namespace seriove {
 namespace {
 
-QString FromBytes(std::string_view text) {
+using Cell = AnswerTableModel::Cell;
+
+QString FromBytes(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A cell a reader hears as it is shown, or as "none" when it is empty.
+Cell Plain(std::string text) {
+  QString shown = FromBytes(text);
+  return {shown, shown.isEmpty() ? QStringLiteral("none") : shown};
 }
 
 QString JoinSign(Join join) {
@@ -22,6 +31,68 @@ QString JoinSign(Join join) {
   return {};
 }
 
+Cell Leg(const Candidate& leg, char separator) {
+  return {FromBytes(LegText(leg, separator)), LegWords(leg, separator)};
+}
+
+std::vector<Cell> ResistanceCells(const ValueAnswer& answer, std::size_t row, char separator) {
+  const Candidate& c = answer.ranked[row];
+  const auto ohms = [&](float value) { return Plain(NumberText(value, answer.numbers, separator)); };
+  // A reader would say nothing for an empty cell and stumble over "∥".
+  return {Plain(std::to_string(row + 1)), ohms(c.a), c.join == Join::Single ? Plain({}) : ohms(c.b),
+          Cell{JoinSign(c.join), JoinWords(c.join)}, ohms(c.x), ohms(c.error),
+          Plain(PercentText(answer.target, c.error, separator))};
+}
+
+std::vector<Cell> DividerCells(const ValueAnswer& answer, std::size_t row, char separator) {
+  const Divider& d = answer.dividers[row];
+  const auto volts = [&](float value) { return Plain(NumberText(value, NumberRule::Shortest, separator)); };
+  return {Plain(std::to_string(row + 1)), Leg(d.top, separator), Leg(d.bottom, separator), volts(d.vout),
+          volts(d.error), volts(d.percent)};
+}
+
+QString SpokenResistance(const ValueAnswer& answer, std::size_t row, const std::vector<Cell>& cells) {
+  using C = AnswerTableModel::Column;
+  const Join join = answer.ranked[row].join;
+  QString text = join == Join::Single ? QStringLiteral("One part, %1 Ohm").arg(cells[C::R1].shown)
+                                      : QStringLiteral("R1 %1 Ohm and R2 %2 Ohm %3 make %4 Ohm")
+                                            .arg(cells[C::R1].shown, cells[C::R2].shown, JoinWords(join),
+                                                 cells[C::Result].shown);
+  text += QStringLiteral("; error %1 Ohm").arg(cells[C::Error].shown);
+  if (!cells[C::Percent].shown.isEmpty()) text += QStringLiteral(", %1 percent").arg(cells[C::Percent].shown);
+  return text + QLatin1Char('.');
+}
+
+QString SpokenDivider(const ValueAnswer&, std::size_t, const std::vector<Cell>& cells) {
+  using C = AnswerTableModel::DividerCell;
+  return QStringLiteral("R1 %1 Ohm over R2 %2 Ohm give %3 V; error %4 V, %5 percent.")
+      .arg(cells[C::Top].spoken, cells[C::Bottom].spoken, cells[C::Vout].shown, cells[C::VoutError].shown,
+           cells[C::VoutPercent].shown);
+}
+
+const char* const ResistanceHeaders[] = {"Rank",         "R1 (Ohm)",    "R2 (Ohm)", "Join",
+                                         "Result (Ohm)", "Error (Ohm)", "Error (%)"};
+const char* const DividerHeaders[] = {"Rank", "R1 top (Ohm)", "R2 bottom (Ohm)", "Vout (V)", "Error (V)", "Error (%)"};
+
+}  // namespace
+
+// A kind's columns, the one shown in the middle (none: -1), how a row's
+// cells are written and heard, and what a reader hears of the row.
+struct AnswerTableModel::Shape {
+  std::span<const char* const> headers;
+  int centred;
+  std::vector<Cell> (*cells)(const ValueAnswer& answer, std::size_t row, char separator);
+  QString (*spoken)(const ValueAnswer& answer, std::size_t row, const std::vector<Cell>& cells);
+};
+
+namespace {
+
+const AnswerTableModel::Shape ResistanceShape{ResistanceHeaders, AnswerTableModel::Joined, ResistanceCells,
+                                              SpokenResistance};
+const AnswerTableModel::Shape DividerShape{DividerHeaders, -1, DividerCells, SpokenDivider};
+
+}  // namespace
+
 QString JoinWords(Join join) {
   switch (join) {
     case Join::Series: return QStringLiteral("in series");
@@ -31,65 +102,41 @@ QString JoinWords(Join join) {
   return QStringLiteral("one part");
 }
 
-// A leg as a reader says it: "2200 plus 200", not "2200+200".
-QString LegWords(const QString& leg) {
-  if (leg.isEmpty()) return QStringLiteral("none");
-  QString words = leg;
-  words.replace(QLatin1String("||"), QLatin1String(" in parallel with "));
-  words.replace(QLatin1Char('+'), QLatin1String(" plus "));
-  return words;
+QString LegWords(const Candidate& leg, char separator) {
+  const QString first = FromBytes(NumberText(leg.a, NumberRule::Shortest, separator));
+  if (leg.join == Join::Single) return first;
+  const QString second = FromBytes(NumberText(leg.b, NumberRule::Shortest, separator));
+  return leg.join == Join::Series ? QStringLiteral("%1 plus %2").arg(first, second)
+                                  : QStringLiteral("%1 in parallel with %2").arg(first, second);
 }
 
-}  // namespace
+AnswerTableModel::AnswerTableModel(char separator, Kind kind, QObject* parent)
+    : QAbstractTableModel(parent), shape(kind == Kind::Divider ? &DividerShape : &ResistanceShape),
+      separator(separator) {}
 
-AnswerTableModel::AnswerTableModel(char separator, std::string header, QObject* parent)
-    : AnswerTableModel(separator, std::move(header), Kind::Resistance, parent) {}
-
-AnswerTableModel::AnswerTableModel(char separator, std::string header, Kind kind, QObject* parent)
-    : QAbstractTableModel(parent), kind(kind), separator(QLatin1Char(separator)), header(std::move(header)) {}
-
-QString AnswerTableModel::Shown(std::string_view number) const {
-  // The rows always write '.'; the screen shows the user's separator.
-  QString text = FromBytes(number);
-  text.replace(QLatin1Char('.'), separator);
-  return text;
-}
-
-void AnswerTableModel::SetAnswers(std::vector<AnswerRow> answers) {
+void AnswerTableModel::SetAnswer(const ValueAnswer& given, const AnswerSettings& answerSettings) {
   beginResetModel();
-  rows.clear();
-  rows.reserve(answers.size());
-  for (AnswerRow& answer : answers) {
-    std::array<QString, ColumnCount> shown;
-    if (kind == Kind::Divider) {
-      shown[DividerRank] = FromBytes(answer.Cell(DividerColumn::Rank));
-      shown[Top] = Shown(answer.Cell(DividerColumn::R1));
-      shown[Bottom] = Shown(answer.Cell(DividerColumn::R2));
-      shown[Vout] = Shown(answer.Cell(DividerColumn::Vout));
-      shown[VoutError] = Shown(answer.Cell(DividerColumn::Error));
-      shown[VoutPercent] = Shown(answer.Cell(DividerColumn::Percent));
-      rows.push_back(Row{std::move(answer), std::move(shown)});
-      continue;
-    }
-    shown[Rank] = FromBytes(answer.Cell(RowColumn::Rank));
-    shown[R1] = Shown(answer.Cell(RowColumn::R1));
-    shown[R2] = Shown(answer.Cell(RowColumn::R2));
-    shown[Joined] = JoinSign(answer.Answer().join);
-    shown[Result] = Shown(answer.Made());
-    shown[Error] = Shown(answer.Cell(RowColumn::Error));
-    shown[Percent] = Shown(answer.Cell(RowColumn::Percent));
-    rows.push_back(Row{std::move(answer), std::move(shown)});
-  }
+  text.assign(given.text);
+  answer = given;
+  answer.text = text;
+  settings = answerSettings;
+  cells.clear();
+  for (std::size_t row = 0; row < answer.Count(); ++row) cells.push_back(shape->cells(answer, row, separator));
   endResetModel();
 }
 
+void AnswerTableModel::Clear(const AnswerSettings& answerSettings) {
+  ValueAnswer none;
+  none.outcome = Outcome::Failed;
+  SetAnswer(none, answerSettings);
+}
+
 int AnswerTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows.size());
+  return parent.isValid() ? 0 : static_cast<int>(cells.size());
 }
 
 int AnswerTableModel::columnCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  return kind == Kind::Divider ? int{DividerColumnCount} : int{ColumnCount};
+  return parent.isValid() ? 0 : static_cast<int>(shape->headers.size());
 }
 
 QVariant AnswerTableModel::data(const QModelIndex& index, int role) const {
@@ -97,88 +144,54 @@ QVariant AnswerTableModel::data(const QModelIndex& index, int role) const {
       index.column() >= columnCount()) {
     return {};
   }
-  const Row& row = rows[static_cast<std::size_t>(index.row())];
-  const QString& shown = row.shown[static_cast<std::size_t>(index.column())];
-  if (kind == Kind::Divider) {
-    switch (role) {
-      case Qt::DisplayRole: return shown;
-      case Qt::AccessibleTextRole:
-        if (index.column() == Top || index.column() == Bottom) return LegWords(shown);
-        return shown.isEmpty() ? QStringLiteral("none") : shown;
-      case Qt::TextAlignmentRole: return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
-      case RowTextRole: return FromBytes(row.answer.Line());
-      default: return {};
-    }
-  }
+  const auto row = static_cast<std::size_t>(index.row());
+  const auto column = static_cast<std::size_t>(index.column());
   switch (role) {
-    case Qt::DisplayRole: return shown;
-    case Qt::AccessibleTextRole:
-      // A reader would say nothing for an empty cell and stumble over "∥".
-      if (index.column() == Joined) return JoinWords(row.answer.Answer().join);
-      return shown.isEmpty() ? QStringLiteral("none") : shown;
+    case Qt::DisplayRole: return cells[row][column].shown;
+    case Qt::AccessibleTextRole: return cells[row][column].spoken;
     case Qt::TextAlignmentRole:
-      return static_cast<int>(index.column() == Joined ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
-    case RowTextRole: return FromBytes(row.answer.Line());
+      return static_cast<int>(index.column() == shape->centred ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+    case RowTextRole: {
+      std::string line = Line(index.row());
+      if (!line.empty()) line.pop_back();
+      return FromBytes(line);
+    }
     default: return {};
   }
 }
 
 QVariant AnswerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || section < 0 ||
+      section >= columnCount()) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  if (kind == Kind::Divider) {
-    switch (section) {
-      case DividerRank: return QStringLiteral("Rank");
-      case Top: return QStringLiteral("R1 top (Ohm)");
-      case Bottom: return QStringLiteral("R2 bottom (Ohm)");
-      case Vout: return QStringLiteral("Vout (V)");
-      case VoutError: return QStringLiteral("Error (V)");
-      case VoutPercent: return QStringLiteral("Error (%)");
-      default: return {};
-    }
-  }
-  switch (section) {
-    case Rank: return QStringLiteral("Rank");
-    case R1: return QStringLiteral("R1 (Ohm)");
-    case R2: return QStringLiteral("R2 (Ohm)");
-    case Joined: return QStringLiteral("Join");
-    case Result: return QStringLiteral("Result (Ohm)");
-    case Error: return QStringLiteral("Error (Ohm)");
-    case Percent: return QStringLiteral("Error (%)");
-    default: return {};
-  }
+  return QString::fromUtf8(shape->headers[static_cast<std::size_t>(section)]);
+}
+
+std::string AnswerTableModel::Line(int row) const {
+  TextOutput out;
+  RowWriter(AnswerSettings{'.', 0, OutputForm::Tsv, settings.top, settings.joins, settings.divider})
+      .WriteAnswer(answer, static_cast<std::size_t>(row), out);
+  return std::move(out.text);
 }
 
 QString AnswerTableModel::RowsText(const QList<int>& wanted) const {
-  std::string text = header + '\n';
+  TextOutput out;
+  const RowWriter writer(AnswerSettings{'.', 0, OutputForm::Tsv, settings.top, settings.joins, settings.divider});
+  writer.WriteHeader(out);
+  // A value that failed has the tool's row with its message, without the
+  // place the tool gives an argument.
+  if (!answer.Answered() && !answer.message.empty()) writer.WriteFailedRow(answer, {ValuePlace::Kind::Typed, 0}, out);
   for (const int row : wanted) {
-    if (row >= 0 && row < rowCount()) text += rows[static_cast<std::size_t>(row)].answer.Line() + '\n';
+    if (row >= 0 && row < rowCount()) writer.WriteAnswer(answer, static_cast<std::size_t>(row), out);
   }
-  return FromBytes(text);
+  return FromBytes(out.text);
 }
 
-QString AnswerTableModel::Spoken(int index) const {
-  if (index < 0 || index >= rowCount()) return {};
-  const auto& shown = rows[static_cast<std::size_t>(index)].shown;
-  if (kind == Kind::Divider) return SpokenDivider(shown);
-  const Join join = rows[static_cast<std::size_t>(index)].answer.Answer().join;
-  QString text = join == Join::Single
-                     ? QStringLiteral("One part, %1 Ohm").arg(shown[R1])
-                     : QStringLiteral("R1 %1 Ohm and R2 %2 Ohm %3 make %4 Ohm")
-                           .arg(shown[R1], shown[R2], JoinWords(join), shown[Result]);
-  text += QStringLiteral("; error %1 Ohm").arg(shown[Error]);
-  if (!shown[Percent].isEmpty()) text += QStringLiteral(", %1 percent").arg(shown[Percent]);
-  return text + QLatin1Char('.');
-}
-
-QString AnswerTableModel::SpokenDivider(const std::array<QString, ColumnCount>& shown) const {
-  return QStringLiteral("R1 %1 Ohm over R2 %2 Ohm give %3 V; error %4 V, %5 percent.")
-      .arg(LegWords(shown[Top]), LegWords(shown[Bottom]), shown[Vout], shown[VoutError], shown[VoutPercent]);
-}
-
-Join AnswerTableModel::JoinOf(int row) const {
-  return row >= 0 && row < rowCount() ? rows[static_cast<std::size_t>(row)].answer.Answer().join : Join::Series;
+QString AnswerTableModel::Spoken(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  const auto index = static_cast<std::size_t>(row);
+  return shape->spoken(answer, index, cells[index]);
 }
 
 }  // namespace seriove

@@ -4,18 +4,22 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
-#include <array>
 #include <vector>
 
+#include "answerer.h"
+#include "answersettings.h"
 #include "rankorder.h"
-#include "rowsource.h"
 
 namespace seriove {
 
-// The answers to one value as table rows, of a resistance or of a divider.
-// Each cell is the text seriove-calc writes (numbers with the user's
-// decimal separator on screen); what a reader says of a cell is its own
-// role; the row's bytes as the tool writes them are kept for copying.
+// How a reader says a join and a leg: "in series", "2200 plus 200".
+[[nodiscard]] QString JoinWords(Join join);
+[[nodiscard]] QString LegWords(const Candidate& leg, char separator);
+
+// One value's typed answer as table rows, of a resistance or of a divider.
+// Each cell is the text the row writer writes for it, with the user's
+// decimal separator; a reader gets each cell as words of its own; a copy
+// is the row writer's bytes, as seriove-calc prints them.
 class AnswerTableModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -27,17 +31,15 @@ class AnswerTableModel : public QAbstractTableModel {
   // The row as seriove-calc writes it, without the newline.
   static constexpr int RowTextRole = Qt::UserRole;
 
-  // `separator` is the user's decimal separator; `header` the tool's header
-  // line, which every copy starts with.
-  AnswerTableModel(char separator, std::string header, QObject* parent = nullptr);
-  AnswerTableModel(char separator, std::string header, Kind kind, QObject* parent = nullptr);
+  // `separator` is the user's decimal separator.
+  AnswerTableModel(char separator, Kind kind, QObject* parent = nullptr);
 
-  // A divider's header names its mode's voltage.
-  void SetHeader(std::string text) { header = std::move(text); }
-
-  // Replaces the rows; an empty list empties the table. The rows are kept
-  // as the tool's bytes: a long value is in each of them.
-  void SetAnswers(std::vector<AnswerRow> rows);
+  // The answer shown, and the answerer's settings, whose divider request
+  // names the header's voltage. A failed answer shows no rows.
+  void SetAnswer(const ValueAnswer& answer, const AnswerSettings& settings);
+  // No answer; copies are the header alone.
+  void Clear(const AnswerSettings& settings);
+  [[nodiscard]] const ValueAnswer& Answer() const { return answer; }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,25 +47,30 @@ class AnswerTableModel : public QAbstractTableModel {
   [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // The tool's header line and these rows in the order given, each line
-  // ended by a newline, as seriove-calc prints them.
+  // ended by a newline, as seriove-calc prints them; for a value that
+  // failed, its row with the message.
   [[nodiscard]] QString RowsText(const QList<int>& rows) const;
   // One answer as a sentence for a screen reader.
   [[nodiscard]] QString Spoken(int row) const;
-  [[nodiscard]] Join JoinOf(int row) const;
+
+  // What each kind shows: its columns and what a reader hears of a row.
+  struct Cell {
+    QString shown;
+    QString spoken;
+  };
+  struct Shape;
 
  private:
-  struct Row {
-    AnswerRow answer;
-    std::array<QString, ColumnCount> shown;
-  };
+  [[nodiscard]] std::string Line(int row) const;
 
-  [[nodiscard]] QString Shown(std::string_view number) const;
-  [[nodiscard]] QString SpokenDivider(const std::array<QString, ColumnCount>& shown) const;
-
-  Kind kind = Kind::Resistance;
-  QChar separator;
-  std::string header;
-  std::vector<Row> rows;
+  const Shape* shape;
+  char separator;
+  ValueAnswer answer;
+  // The answer's text, which the answer only views.
+  std::string text;
+  AnswerSettings settings;
+  // Per row: its cells.
+  std::vector<std::vector<Cell>> cells;
 };
 
 }  // namespace seriove

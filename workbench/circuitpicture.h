@@ -4,35 +4,39 @@
 #include <QString>
 #include <QWidget>
 
-class QPainter;
-
+#include "answerer.h"
+#include "answertablemodel.h"
+#include "dividersearch.h"
 #include "rankorder.h"
+
+class QPainter;
 
 namespace seriove {
 
 // A small drawing of one answer: one resistor, two in series or two in
 // parallel between two terminals, each with its value written beside it;
 // or a divider, its two legs between a terminal at the top, a tap and
-// ground. Drawn with the palette's Base and Text only, sized by the font.
+// ground, each part of a leg a resistor of its own. Drawn with the
+// palette's Base and Text only, sized by the font.
 class CircuitPicture : public QWidget {
   Q_OBJECT
 
  public:
   // What a picture draws decides the room it asks for.
-  enum class Kind { Resistance, Divider };
+  using Kind = AnswerTableModel::Kind;
 
-  explicit CircuitPicture(QWidget* parent = nullptr, Kind kind = Kind::Resistance);
+  // `separator` is the user's decimal separator, for the values.
+  explicit CircuitPicture(char separator, Kind kind, QWidget* parent = nullptr);
 
-  // R2 is not drawn for one part. Values are written as given, in ohms.
-  void Show(Join join, const QString& r1, const QString& r2);
-  // A divider: `top` names the upper terminal and its voltage (Vin 12 V),
-  // `tap` the point between the legs; legs are written as given (2200+200).
-  void ShowDivider(const QString& top, const QString& r1, const QString& tap, const QString& r2);
-  // Nothing to draw: no answer.
-  void Clear();
+  // Answer `row` of an answered value: a resistance's candidate, or a
+  // divider's legs with its request's voltage.
+  void Show(const ValueAnswer& answer, std::size_t row);
+  // Nothing to draw: no answer, for the reason given, which is shown.
+  void Clear(const QString& why = {});
 
   [[nodiscard]] bool IsEmpty() const { return empty; }
-  [[nodiscard]] Join Shape() const { return join; }
+  // How the parts of a resistance, or of a divider's top leg, are joined.
+  [[nodiscard]] Join Shape() const { return legs[0].join; }
   [[nodiscard]] bool IsDivider() const { return kind == Kind::Divider; }
   // What the picture says, for screen readers: its accessible description.
   [[nodiscard]] QString Described() const;
@@ -45,16 +49,33 @@ class CircuitPicture : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  [[nodiscard]] QString Caption(int part) const;
-  void PaintDivider(QPainter& painter);
+  // What each kind draws, says and asks room for.
+  struct Drawing;
+  [[nodiscard]] static const Drawing* DrawingOf(Kind kind);
 
+  [[nodiscard]] QString Value(float ohms, NumberRule rule) const;
+  [[nodiscard]] QString ResistanceCaption(int leg, int part) const;
+  [[nodiscard]] QString DividerCaption(int leg, int part) const;
+  [[nodiscard]] QString ResistanceDescribed() const;
+  [[nodiscard]] QString DividerDescribed() const;
+  [[nodiscard]] QSize ResistanceSize() const;
+  [[nodiscard]] QSize DividerSize() const;
+  void PaintResistance(QPainter& painter) const;
+  void PaintDivider(QPainter& painter) const;
+  // The divider's captions at its top terminal and at its tap.
+  [[nodiscard]] std::pair<QString, QString> TerminalCaptions() const;
+
+  char separator;
   Kind kind;
+  const Drawing* drawing;
   bool empty = true;
-  Join join = Join::Series;
-  QString r1;
-  QString r2;
-  QString topCaption;
-  QString tapCaption;
+  // A resistance is one leg; a divider R1 over R2.
+  Candidate legs[2];
+  NumberRule rule = NumberRule::Shortest;
+  DividerMode mode = DividerMode::Divider;
+  QString voltage;
+  float vout = 0.0f;
+  QString whyNone;
 };
 
 }  // namespace seriove

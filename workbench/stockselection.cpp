@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <memory>
 
+#include "answerer.h"
 #include "errors.h"
 #include "eseries.h"
 #include "notelabel.h"
-#include "rowsource.h"
 #include "shown.h"
 #include "stock.h"
 #include "workbenchsettings.h"
@@ -32,8 +33,8 @@ QString StockErrorText(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-StockSelection::StockSelection(QComboBox* chooser, NoteLabel* note, RowSource& rows)
-    : chooser(chooser), note(note), rows(rows) {
+StockSelection::StockSelection(QComboBox* chooser, NoteLabel* note, Answerer& answerer)
+    : chooser(chooser), note(note), answerer(answerer) {
   chooser->addItem(QStringLiteral("Built-in (193 values)"), WorkbenchSettings::BuiltInStock());
   for (const std::string_view name : SeriesNames) chooser->addItem(Latin1(name), Latin1(name));
 }
@@ -50,7 +51,7 @@ void StockSelection::Restore(const QString& stock, const QString& path) {
                                    "is used instead:\n") +
                     note->Note());
       chooser->setCurrentIndex(BuiltInEntry);
-      rows.UseBuiltIn();
+      answerer.UseStock(nullptr);
       usable = true;
     }
   } else {
@@ -68,9 +69,9 @@ void StockSelection::UseEntry(int entry) {
     // Read again each time it is chosen: the file may have been mended.
     usable = UseFile(file);
   } else if (auto series = MakeSeriesStock(stock.toStdString())) {
-    rows.UseStock(std::move(*series));
+    answerer.UseStock(std::make_shared<const Stock>(std::move(*series)));
   } else {
-    rows.UseBuiltIn();
+    answerer.UseStock(nullptr);
   }
 }
 
@@ -107,12 +108,12 @@ bool StockSelection::UseFile(const QString& path) {
     lines.push_back(QFile::encodeName(path).toStdString() + ": not a plain file.");
   } else {
     try {
-      rows.UseStock(ReadStockFile(QFile::encodeName(path).toStdString()));
+      answerer.UseStock(std::make_shared<const Stock>(ReadStockFile(QFile::encodeName(path).toStdString())));
       return true;
     } catch (const EStockError& e) {
       lines = e.Lines();
-    } catch (const std::bad_alloc&) {
-      lines.push_back(ErrorBoxText(EOutOfMemory().Message()));
+    } catch (...) {
+      lines.push_back(ErrorBoxText(CurrentExceptionMessage()));
     }
   }
   note->SetNote(StockErrorText(lines));

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace seriove {
 
+class Answerer;
 class NoteLabel;
-class RowSource;
 
 // The stock a page answers from, as its chooser offers it: the built-in
 // stock, a series E3 ... E192, or a file chosen in a dialog. A file is read
@@ -22,8 +22,8 @@ class StockSelection {
   // Entries before the file's: the built-in stock, then the series.
   static constexpr int BuiltInEntry = 0;
 
-  // Fills `chooser`; the stock goes to `rows`, a file's trouble to `note`.
-  StockSelection(QComboBox* chooser, NoteLabel* note, RowSource& rows);
+  // Fills `chooser`; the stock goes to `answerer`, a file's trouble to `note`.
+  StockSelection(QComboBox* chooser, NoteLabel* note, Answerer& answerer);
 
   // Sets the stock as it was left. A stock file that is gone or has turned
   // bad is not used: the built-in stock is, and the note says why.
@@ -46,7 +46,7 @@ class StockSelection {
 
   QComboBox* chooser;
   NoteLabel* note;
-  RowSource& rows;
+  Answerer& answerer;
   QString file;
   bool usable = true;
 };

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "builtmodel.h"
-#include "valueanswerer.h"
+#include "toolstreams.h"
 #include "wholelines.h"
 
 namespace seriove {
@@ -110,7 +110,7 @@ TEST(WholeLines, KeepsEveryLineOfBothStreamsWholeInOneFile) {
   } settings[] = {{OutputForm::Captions, 1}, {OutputForm::Tsv, 1}, {OutputForm::Captions, 3}, {OutputForm::Tsv, 2}};
   for (const auto& s : settings) {
     const auto answerAll = [&](std::FILE* out, std::FILE* errors) {
-      ValueAnswerer answerer(BuiltModel(), {'.', 0, s.form, s.top}, out, errors);
+      ToolAnswerer answerer({'.', 0, s.form, s.top}, nullptr, out, errors);
       answerer.WriteHeader();
       std::uint64_t line = 0;
       for (const std::string& value : values) (void)answerer.Answer(value, {ValuePlace::Kind::Line, ++line});
@@ -196,8 +196,7 @@ TEST(WholeLines, KeepsEveryDividerLineWholeWhateverIsLeftOfTheBuffer) {
       Writes out(BufferSize), errors(BufferSize);
       if (filled > 0) WriteLines(out.Stream(), std::string(filled - 1, '-') + "\n");
       if (filled > 0) WriteLines(errors.Stream(), std::string(filled - 1, '-') + "\n");
-      ValueAnswerer answerer(BuiltModel(), {'.', 0, form, 3, JoinChoice::Series, request}, out.Stream(),
-                             errors.Stream());
+      ToolAnswerer answerer({'.', 0, form, 3, JoinChoice::Series, request}, nullptr, out.Stream(), errors.Stream());
       std::uint64_t line = 0;
       for (const std::string& value : values) (void)answerer.Answer(value, {ValuePlace::Kind::Line, ++line});
       EXPECT_EQ(out.CutLine(), "") << "form " << static_cast<int>(form) << ", " << filled << " bytes before";
