@@ -45,7 +45,7 @@ DividerRequestReading ReadDividerRequest(DividerMode mode, std::string_view volt
     request->voltage = std::move(*read.value);
     request->voltageText = voltage;
   } else {
-    reading.voltageMessage = std::move(read.message);
+    reading.voltageMessage = read.Message(voltage);
   }
   if (total) {
     read = ReadTotal(*total, separator);
@@ -53,7 +53,7 @@ DividerRequestReading ReadDividerRequest(DividerMode mode, std::string_view volt
       request->total = std::move(*read.value);
       request->totalText = *total;
     } else {
-      reading.totalMessage = std::move(read.message);
+      reading.totalMessage = read.Message(*total);
     }
   }
   if (reading.voltageMessage.empty() && reading.totalMessage.empty()) reading.request = std::move(request);
@@ -174,7 +174,7 @@ void Answerer::AnswerDivider() {
   const DividerRequest& request = *settings_.divider;
   DecimalReading wanted = ReadVoltage(answer_.text, settings_.separator);
   if (!wanted.value) {
-    Fail(FailureKind::Unreadable, wanted.message);
+    Fail(FailureKind::Unreadable, wanted.tail, true);
     return;
   }
   if (!dividerSearch_) {

@@ -13,7 +13,6 @@
 
 #include "decimalseparator.h"
 #include "errorguard.h"
-#include "gmpmemory.h"
 #include "numericsettings.h"
 #include "startupfailure.h"
 #include "tapplication.h"
@@ -160,9 +159,6 @@ int RunWorkbenchProgram(TApplication& application, char separator) {
 
 int RunProgram(int& argc, char** argv, const FormFactory& makeForm) {
   InitNumericSettings();
-  // A divider whose exact arithmetic does not fit in memory is told beside
-  // its box, as any other failure to answer.
-  RouteGmpMemory();
   const char separator = ReadDecimalSeparator();
 
   std::unique_ptr<TApplication> application;

@@ -23,7 +23,7 @@ void StreamOutput::WriteLine(std::string_view line) {
 }
 
 void StreamOutput::WriteShown(std::string_view text, bool tabsAsSpaces) {
-  seriove::WriteShown(stream_, text, tabsAsSpaces);
+  seriove::WriteShown(stream_, text, tabsAsSpaces, formats_);
 }
 
 }  // namespace seriove

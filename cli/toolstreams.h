@@ -7,6 +7,7 @@
 
 #include "answerer.h"
 #include "rowwriter.h"
+#include "shown.h"
 
 namespace seriove {
 
@@ -14,7 +15,7 @@ namespace seriove {
 // (see wholelines.h).
 class StreamOutput final : public LineOutput {
  public:
-  explicit StreamOutput(std::FILE* stream) : stream_(stream) {}
+  StreamOutput(std::FILE* stream, ShownFormats formats) : stream_(stream), formats_(formats) {}
   void BeginLine(std::size_t bound) override;
   void EndLine(std::size_t bound) override;
   void Write(std::string_view bytes) override;
@@ -23,6 +24,7 @@ class StreamOutput final : public LineOutput {
 
  private:
   std::FILE* stream_;
+  ShownFormats formats_;
 };
 
 // The answerer and the row writer on the tool's output and error streams:
@@ -33,7 +35,10 @@ class ToolAnswerer {
   // No stock: the built-in one.
   ToolAnswerer(const AnswerSettings& settings, std::shared_ptr<const Stock> stock, std::FILE* out,
                std::FILE* errors)
-      : answerer_(settings, std::move(stock)), writer_(answerer_.Settings()), out_(out), errors_(errors) {}
+      : answerer_(settings, std::move(stock)),
+        writer_(answerer_.Settings()),
+        out_(out, settings.formats),
+        errors_(errors, settings.formats) {}
 
   void WriteHeader() { writer_.WriteHeader(out_); }
   // Returns whether the value was answered.

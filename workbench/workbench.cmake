@@ -38,7 +38,8 @@ add_library(seriove_workbench_module MODULE workbenchmodule.cpp)
 # exports it (module-imports.list, below): one process then holds one TEdit and one
 # accessibility factory, whichever window made them. The module exports
 # its entry point alone.
-target_include_directories(seriove_workbench_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(seriove_workbench_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+  $<TARGET_PROPERTY:seriove_divider,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(seriove_workbench_module PRIVATE
   $<TARGET_FILE:seriove_workbench> $<TARGET_FILE:seriove_answers> $<TARGET_FILE:seriove_stock>
   $<TARGET_FILE:seriove_divider> PkgConfig::GMPXX Qt6::Widgets seriove_options)
