@@ -56,8 +56,8 @@ set_target_properties(seriove_workbench_module PROPERTIES
 set(SERIOVE_MODULE_IMPORTS ${CMAKE_CURRENT_BINARY_DIR}/module-imports.list PARENT_SCOPE)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/module-imports.list
   COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DMODULE=$<TARGET_FILE:seriove_workbench_module>
-    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/module-imports.list -P ${CMAKE_CURRENT_SOURCE_DIR}/moduleimports.cmake
-  DEPENDS seriove_workbench_module ${CMAKE_CURRENT_SOURCE_DIR}/moduleimports.cmake
+    -DOUT=${CMAKE_CURRENT_BINARY_DIR}/module-imports.list -P ${PROJECT_SOURCE_DIR}/app/moduleimports.cmake
+  DEPENDS seriove_workbench_module ${PROJECT_SOURCE_DIR}/app/moduleimports.cmake
   COMMENT "What the workbench module takes from the program")
 add_custom_target(seriove_module_imports DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/module-imports.list)
 # A module is position-independent code, and so is everything linked into it.
