@@ -779,11 +779,110 @@ TEST_F(WorkbenchBusTest, TheBestAnswerIsHeardOnceTypingPausesAndTheCellsAreReadW
   EXPECT_EQ(header(2), "R2 (Ohm)");
   EXPECT_EQ(header(3), "Join");
   EXPECT_EQ(cell(3), "in series");
+  // Each cell says what it is: a row is read without its headers.
   const QString r1 = cell(1), r2 = cell(2), result = cell(4);
-  ASSERT_FALSE(r1.isEmpty());
-  EXPECT_TRUE(notifications.front().startsWith(QStringLiteral("Best: R1 %1 Ohm and R2 %2 Ohm in series make %3 Ohm")
-                                                    .arg(r1, r2, result)))
+  EXPECT_EQ(cell(0), "rank 1");
+  ASSERT_TRUE(r1.startsWith(QLatin1String("R1 ")) && r1.endsWith(QLatin1String(" Ohm"))) << r1.toStdString();
+  ASSERT_TRUE(r2.startsWith(QLatin1String("R2 "))) << r2.toStdString();
+  ASSERT_TRUE(result.startsWith(QLatin1String("makes "))) << result.toStdString();
+  EXPECT_TRUE(notifications.front().startsWith(QStringLiteral("Best: %1 and %2 in series make %3")
+                                                    .arg(r1, r2, result.mid(6))))
       << notifications.front().toStdString();
+}
+
+bool IsFocused(const Heard& h) {
+  return h.kind == QLatin1String("StateChanged") && h.detail == QLatin1String("focused") && h.detail1 == 1;
+}
+
+// Keys as X names them.
+constexpr unsigned KeyDown = 0xff54;
+constexpr unsigned KeyUp = 0xff52;
+constexpr unsigned KeyEscape = 0xff1b;
+
+TEST_F(WorkbenchBusTest, OnlyWhatHasTheFocusSaysSoAndTheTableTellsItsCellWhenEntered) {
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(desktop->WaitForWindow(QStringLiteral("seriove workbench")).has_value()) << desktop->Dump();
+  ASSERT_TRUE(desktop->FocusWindow(QStringLiteral("seriove workbench")));
+  const std::optional<Object> edit = desktop->WaitForObject(QStringLiteral("text"), QStringLiteral("Value:"));
+  ASSERT_TRUE(edit.has_value()) << desktop->Dump();
+  desktop->Collect(1000);
+  // New answers from keys in the value box and from the rows box.
+  for (const char* typed : {"4", "4k", "4k7"}) ASSERT_TRUE(desktop->SetText(*edit, QString::fromLatin1(typed)));
+  ASSERT_TRUE(desktop->PressKeyWith('r', ProgramOnPrivateDesktop::AltMask));
+  ASSERT_TRUE(desktop->PressKey(KeyUp));
+  std::vector<QString> claimed;
+  for (const Heard& h : desktop->Collect(2000)) {
+    if (IsFocused(h)) claimed.push_back(h.role + QLatin1Char(' ') + h.name);
+  }
+  EXPECT_EQ(claimed, std::vector<QString>{QStringLiteral("spin box Rows:")});
+
+  ASSERT_TRUE(desktop->PressKeyWith('a', ProgramOnPrivateDesktop::AltMask));
+  std::vector<Heard> focused;
+  for (const Heard& h : desktop->Collect(2000)) {
+    if (IsFocused(h)) focused.push_back(h);
+  }
+  ASSERT_FALSE(focused.empty());
+  const std::optional<Object> table = desktop->WaitForObject(QStringLiteral("table"), QStringLiteral("Answers"));
+  ASSERT_TRUE(table.has_value());
+  const std::optional<Object> first = desktop->TableObject(*table, QStringLiteral("GetAccessibleAt"), {0, 0});
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(focused.back().role, "cell") << "a reader ends on the table itself";
+  EXPECT_EQ(focused.back().name, desktop->Property(*first, QStringLiteral("Name")));
+}
+
+TEST_F(WorkbenchBusTest, AListsChoiceIsReadOnTheFocusAndToldOnEveryChange) {
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(desktop->WaitForWindow(QStringLiteral("seriove workbench")).has_value()) << desktop->Dump();
+  ASSERT_TRUE(desktop->FocusWindow(QStringLiteral("seriove workbench")));
+  desktop->Collect(1000);
+  ASSERT_TRUE(desktop->PressKeyWith('n', ProgramOnPrivateDesktop::AltMask));
+  std::optional<Heard> list;
+  for (const Heard& h : desktop->Collect(1500)) {
+    if (IsFocused(h)) list = h;
+  }
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(list->role, "combo box");
+  EXPECT_EQ(list->description, "Ohm");
+  for (const char* choice : {"kOhm", "MOhm"}) {
+    SCOPED_TRACE(choice);
+    ASSERT_TRUE(desktop->PressKey(KeyDown));
+    std::vector<QString> told;
+    for (const Heard& h : desktop->Collect(1500)) {
+      if (IsFocused(h)) told.push_back(h.role + QLatin1Char(' ') + h.name);
+    }
+    EXPECT_EQ(told, std::vector<QString>{QStringLiteral("list item ") + QLatin1String(choice)});
+    EXPECT_EQ(desktop->Property(list->source, QStringLiteral("Description")), QLatin1String(choice));
+  }
+}
+
+// With no window manager, nothing activates the window again when the
+// dialog goes; the access keys must still work then.
+TEST_F(WorkbenchBusTest, AccessKeysWorkAfterTheFileDialogCloses) {
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(desktop->WaitForWindow(QStringLiteral("seriove workbench")).has_value()) << desktop->Dump();
+  ASSERT_TRUE(desktop->FocusWindow(QStringLiteral("seriove workbench")));
+  const std::optional<Object> edit = desktop->WaitForObject(QStringLiteral("text"), QStringLiteral("Value:"));
+  ASSERT_TRUE(edit.has_value());
+  desktop->Collect(1000);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(desktop->PressKeyWith('i', ProgramOnPrivateDesktop::AltMask));
+    ASSERT_TRUE(desktop->WaitForWindow(QStringLiteral("Choose a stock file")).has_value()) << desktop->Dump();
+    desktop->Collect(1000);
+    ASSERT_TRUE(desktop->PressKey(KeyEscape));
+    ASSERT_TRUE(WaitFor([&] { return !desktop->Find(QStringLiteral("dialog"), QStringLiteral("Choose a stock file")); },
+                        10000));
+    desktop->Collect(500);
+  }
+  ASSERT_TRUE(desktop->PressKeyWith('n', ProgramOnPrivateDesktop::AltMask));
+  bool listFocused = false;
+  for (const Heard& h : desktop->Collect(1500)) {
+    if (IsFocused(h) && h.role == QLatin1String("combo box") && h.description == QLatin1String("Ohm")) {
+      listFocused = true;
+    }
+  }
+  EXPECT_TRUE(listFocused) << "Alt+N did not reach the unit list";
+  EXPECT_EQ(desktop->Text(*edit).value_or(QStringLiteral("?")), "") << "an access key typed its letter";
 }
 
 // The divider page, as a user who left the workbench on it finds it again.
@@ -818,9 +917,9 @@ TEST(DividerBusTest, TheBestDividerIsHeardOnceTypingPausesAndItsCellsAreReadWith
   EXPECT_EQ(header(2), "R2 bottom (Ohm)");
   EXPECT_EQ(header(3), "Vout (V)");
   const QString top = cell(1), bottom = cell(2), vout = cell(3);
-  ASSERT_FALSE(top.isEmpty());
-  EXPECT_TRUE(notifications.front().startsWith(
-      QStringLiteral("Best: R1 %1 Ohm over R2 %2 Ohm give %3 V").arg(top, bottom, vout)))
+  ASSERT_TRUE(top.startsWith(QLatin1String("R1 "))) << top.toStdString();
+  ASSERT_TRUE(vout.startsWith(QLatin1String("Vout ")) && vout.endsWith(QLatin1String(" V"))) << vout.toStdString();
+  EXPECT_TRUE(notifications.front().startsWith(QStringLiteral("Best: %1 over %2 give %3").arg(top, bottom, vout.mid(5))))
       << notifications.front().toStdString();
 }
 

@@ -15,6 +15,16 @@ seriove_add_test(workbench_divider_test
   LIBS seriove_app seriove_workbench seriove_cli Qt6::Test
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 
+seriove_add_test(workbench_settings_test
+  SOURCES workbench_settings_test.cpp workbench_fixture.h window_fixture.h
+  LIBS seriove_app seriove_workbench Qt6::Test
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+
+seriove_add_test(workbench_keyboard_test
+  SOURCES workbench_keyboard_test.cpp workbench_fixture.h window_fixture.h
+  LIBS seriove_app seriove_workbench Qt6::Test
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+
 # The copied rows against the built seriove-calc's output, in the C.UTF-8
 # locale and in a comma locale (the fixture comma_locale builds it).
 seriove_add_test(workbench_tool_test

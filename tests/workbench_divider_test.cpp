@@ -261,7 +261,8 @@ TEST_F(DividerPageTest, ALegOfTwoPartsIsWrittenAsTheToolWritesItAndReadAsWords) 
   EXPECT_TRUE(divider->Picture->Described().contains(QStringLiteral("R2 %1 Ohm").arg(leg)));
   const QString words =
       divider->Table->model()->index(pair, AnswerTableModel::Bottom).data(Qt::AccessibleTextRole).toString();
-  EXPECT_EQ(words, QString(leg).replace(QLatin1Char('+'), QLatin1String(" plus ")));
+  EXPECT_EQ(words, QStringLiteral("R2 ") + QString(leg).replace(QLatin1Char('+'), QLatin1String(" plus ")) +
+                       QStringLiteral(" Ohm"));
   const QString line =
       divider->Table->model()->index(pair, 0).data(AnswerTableModel::RowTextRole).toString();
   EXPECT_EQ(line.section(QLatin1Char('\t'), 4, 4), leg) << "the screen shows the row's own leg";

@@ -191,7 +191,7 @@ TEST_P(ChoicesTest, GiveTheToolsRowsAndTheirSignsAndWords) {
       EXPECT_EQ(join, "single");
       EXPECT_EQ(sign, "");
       EXPECT_EQ(words, "one part");
-      EXPECT_EQ(model->index(row, AnswerTableModel::R2).data(Qt::AccessibleTextRole).toString(), "none");
+      EXPECT_EQ(model->index(row, AnswerTableModel::R2).data(Qt::AccessibleTextRole).toString(), "R2 none");
     }
     // What they make reads back to the part alone, the sum or the parallel value.
     const float r1 = cells[3].toFloat(), r2 = cells[4].toFloat();
@@ -702,8 +702,15 @@ TEST_P(HostileSettingsTest, NeverStopTheStartAndGiveUsableChoices) {
   EXPECT_EQ(page->Choices(), GetParam().expected);
   Type(QStringLiteral("4.7"));
   EXPECT_GT(RowCount(), 0);
-  // The next change replaces what could not be read.
+  // The next change replaces what could not be read, and says nothing.
   SetRows(4);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QFile written(SettingsFile());
+        return written.open(QIODevice::ReadOnly) && written.readAll().contains("rows=4");
+      },
+      5000));
+  EXPECT_TRUE(window->SettingsNote->Note().isEmpty()) << window->SettingsNote->Note().toStdString();
   window.reset();
   Open();
   EXPECT_EQ(page->Choices().rows, 4);
@@ -720,8 +727,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Hostile{"Empty", "", {}},
         Hostile{"Garbage", QByteArray("\x00\xff\xfe[[[=\n\x01\x02", 10), {}},
+        // The line that does not read is left out; the one after it is read.
         Hostile{"QtVariantWithAHugeList",
-                "[resistance]\nrows=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\nunit=kOhm\n", {}},
+                "[resistance]\nrows=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\nunit=kOhm\n",
+                With([](auto& c) { c.unitIndex = 1; })},
         Hostile{"EscapedVariant", "[resistance]\nrows=\\x40Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n", {}},
         Hostile{"TooLarge", Huge(), {}},
         Hostile{"OutOfRange", "[resistance]\nrows=100000000000000000000000\n", {}},

@@ -68,6 +68,8 @@ QSpinBox* AnswerPage::MakeRowsBox(int rows) {
   RowsBox->setObjectName(QStringLiteral("RowsBox"));
   RowsBox->setRange(WorkbenchSettings::MinRows, WorkbenchSettings::MaxRows);
   RowsBox->setValue(rows);
+  // As wide as its largest number, not the form's width.
+  RowsBox->setSizePolicy(QSizePolicy::Fixed, RowsBox->sizePolicy().verticalPolicy());
   connect(RowsBox, &QSpinBox::valueChanged, this, [this] {
     Answer();
     UserChanged();
@@ -158,6 +160,8 @@ QString AnswerPage::SpokenAnswer() const {
 }
 
 void AnswerPage::Announce() {
+  // A hidden page's notice would be heard as news when the page shows.
+  if (!isVisible()) return;
   const QString spoken = SpokenAnswer();
   if (spoken.isEmpty()) return;
   AnswerNotice->Announce(spoken);

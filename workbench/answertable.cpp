@@ -146,25 +146,39 @@ void AnswerTable::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
+void AnswerTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // Qt's table view tells readers that the new current cell has the focus
+  // even while the view does not have it; Orca then follows that cell away
+  // from the box being typed in at every new answer. Without the focus the
+  // current cell only moves; the view tells of it when it gets the focus.
+  if (hasFocus()) {
+    QTableView::currentChanged(current, previous);
+  } else {
+    QAbstractItemView::currentChanged(current, previous);
+  }
+}
+
 void AnswerTable::focusInEvent(QFocusEvent* event) {
-  const bool hadCurrent = currentIndex().isValid();
   QTableView::focusInEvent(event);
-  // After new answers Qt makes no cell current on the focus; a reader would
-  // then say only "table".
+  // After new answers Qt makes no cell current on the focus.
   if (!currentIndex().isValid() && model()->rowCount() > 0) {
     selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
-  } else if (hadCurrent && QAccessible::isActive()) {
-    // A cell that was already current is not told again by the view.
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
-    QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
-    QAccessibleInterface* cell =
-        cells != nullptr ? cells->cellAt(currentIndex().row(), currentIndex().column()) : nullptr;
-    if (cell != nullptr) {
-      QAccessibleEvent focus(this, QAccessible::Focus);
-      focus.setChild(table->indexOfChild(cell));
-      QAccessible::updateAccessibility(&focus);
-    }
   }
+  // Readers are told of the view's own focus after this handler, and a
+  // cell told of before it would be forgotten: a reader would say only
+  // "table". The current cell is told once that is done.
+  if (QAccessible::isActive()) QMetaObject::invokeMethod(this, &AnswerTable::TellCurrentCell, Qt::QueuedConnection);
+}
+
+void AnswerTable::TellCurrentCell() {
+  if (!hasFocus() || !currentIndex().isValid()) return;
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+  QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
+  QAccessibleInterface* cell = cells != nullptr ? cells->cellAt(currentIndex().row(), currentIndex().column()) : nullptr;
+  if (cell == nullptr) return;
+  QAccessibleEvent focus(this, QAccessible::Focus);
+  focus.setChild(table->indexOfChild(cell));
+  QAccessible::updateAccessibility(&focus);
 }
 
 }  // namespace seriove

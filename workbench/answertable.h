@@ -30,8 +30,12 @@ class AnswerTable : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
+  // Tells readers that the current cell has the focus.
+  void TellCurrentCell();
+
   AnswerTableModel* answers;
 };
 

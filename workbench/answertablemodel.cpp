@@ -74,6 +74,36 @@ const char* const ResistanceHeaders[] = {"Rank",         "R1 (Ohm)",    "R2 (Ohm
                                          "Result (Ohm)", "Error (Ohm)", "Error (%)"};
 const char* const DividerHeaders[] = {"Rank", "R1 top (Ohm)", "R2 bottom (Ohm)", "Vout (V)", "Error (V)", "Error (%)"};
 
+// A cell as a reader says it. Readers going down a table read whole rows
+// without the column headers, so each cell says what it is: "R1 4700 Ohm",
+// "error 0.5 percent", not a bare number.
+QString CellWords(bool divider, int column, const QString& words) {
+  const auto named = [&](const char* name, const char* unit) {
+    return QLatin1String(name) + QLatin1Char(' ') + words +
+           (words == QLatin1String("none") ? QString() : QLatin1Char(' ') + QLatin1String(unit));
+  };
+  if (divider) {
+    switch (column) {
+      case AnswerTableModel::DividerRank: return QStringLiteral("rank ") + words;
+      case AnswerTableModel::Top: return named("R1", "Ohm");
+      case AnswerTableModel::Bottom: return named("R2", "Ohm");
+      case AnswerTableModel::Vout: return named("Vout", "V");
+      case AnswerTableModel::VoutError: return named("error", "V");
+      case AnswerTableModel::VoutPercent: return named("error", "percent");
+      default: return words;
+    }
+  }
+  switch (column) {
+    case AnswerTableModel::Rank: return QStringLiteral("rank ") + words;
+    case AnswerTableModel::R1: return named("R1", "Ohm");
+    case AnswerTableModel::R2: return named("R2", "Ohm");
+    case AnswerTableModel::Result: return named("makes", "Ohm");
+    case AnswerTableModel::Error: return named("error", "Ohm");
+    case AnswerTableModel::Percent: return named("error", "percent");
+    default: return words;
+  }
+}
+
 }  // namespace
 
 // A kind's columns, the one shown in the middle (none: -1), how a row's
@@ -148,7 +178,7 @@ QVariant AnswerTableModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<std::size_t>(index.column());
   switch (role) {
     case Qt::DisplayRole: return cells[row][column].shown;
-    case Qt::AccessibleTextRole: return cells[row][column].spoken;
+    case Qt::AccessibleTextRole: return CellWords(shape == &DividerShape, index.column(), cells[row][column].spoken);
     case Qt::TextAlignmentRole:
       return static_cast<int>(index.column() == shape->centred ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
     case RowTextRole: {

@@ -80,7 +80,8 @@ DividerPage::DividerPage(char separator, QWidget* parent)
   // Made in the order Tab visits them.
   Frame(form, {"DividerTable", "Dividers", "DividerPicture", "DividerNotice"});
 
-  setFocusProxy(OutputEdit);
+  // No focus proxy: Tab onto a page with one goes to the proxy and on from
+  // there, past the fields above it (Mode, Supply).
   ShowMode();
 
   for (TEdit* edit : {SupplyEdit, OutputEdit, TotalEdit}) {
@@ -90,11 +91,7 @@ DividerPage::DividerPage(char separator, QWidget* parent)
       UserChanged();
     });
   }
-  connect(ModeChooser, &QComboBox::activated, this, [this] {
-    ShowMode();
-    Answer();
-    UserChanged();
-  });
+  connect(ModeChooser, &QComboBox::activated, this, &DividerPage::ModeChosen);
   connect(LegsChooser, &QComboBox::activated, this, [this] {
     answerer.UseJoins(static_cast<JoinChoice>(LegsChooser->currentData().toInt()));
     Answer();
@@ -112,12 +109,31 @@ void DividerPage::ShowMode() {
                                          : QStringLiteral("0.8").replace(QLatin1Char('.'), QLatin1Char(separator)));
 }
 
+void DividerPage::ModeChosen() {
+  // Each mode keeps its own voltages: a supply of 12 V is no reference at a
+  // feedback pin.
+  const DividerMode mode = Mode();
+  if (mode == shownMode) return;
+  modeVoltages[static_cast<std::size_t>(shownMode)] = {SupplyEdit->text(), OutputEdit->text()};
+  shownMode = mode;
+  const ModeVoltages& voltages = modeVoltages[static_cast<std::size_t>(mode)];
+  restoring = true;
+  SupplyEdit->SetTextWithinLimit(voltages.supply);
+  OutputEdit->SetTextWithinLimit(voltages.output);
+  restoring = false;
+  ShowMode();
+  Answer();
+  UserChanged();
+}
+
 void DividerPage::Restore(const DividerChoices& choices) {
   // The boxes' own signals still run (a TEdit keeps its text by them); the
   // page's answer to each waits for the last.
   const QSignalBlocker mode(ModeChooser), legs(LegsChooser), stock(StockChooser), count(RowsBox);
   restoring = true;
   ModeChooser->setCurrentIndex(qMax(0, ModeChooser->findData(static_cast<int>(choices.mode))));
+  shownMode = Mode();
+  modeVoltages = choices.modes;
   ShowMode();
   SupplyEdit->SetTextWithinLimit(choices.supply);
   OutputEdit->SetTextWithinLimit(choices.output);
@@ -140,6 +156,7 @@ DividerChoices DividerPage::Choices() const {
   choices.stock = StockChooser->currentData().toString();
   if (choices.stock == WorkbenchSettings::FileStock()) choices.stockFile = stocks->File();
   choices.rows = RowsBox->value();
+  choices.modes = modeVoltages;
   return choices;
 }
 

@@ -44,10 +44,14 @@ class DividerPage : public AnswerPage {
 
  private:
   void ShowMode();
+  void ModeChosen();
   [[nodiscard]] DividerMode Mode() const;
 
   // Setting the page as it was left is not the user's change.
   bool restoring = false;
+  // The mode the boxes are for, and what each mode's were last left with.
+  DividerMode shownMode = DividerMode::Divider;
+  std::array<ModeVoltages, DividerChoices::ModeCount> modeVoltages = DividerChoices{}.modes;
 };
 
 }  // namespace seriove

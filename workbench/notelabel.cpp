@@ -16,13 +16,37 @@ QStringList Lines(const QString& note, qsizetype kept) {
   return lines;
 }
 
+// A word too wide for the label may break anywhere (a quoted value, a
+// path): a zero-width space after each of its characters.
+QString Breakable(const QString& line, const QFontMetrics& metrics, int room) {
+  QStringList words = line.split(QLatin1Char(' '));
+  for (QString& word : words) {
+    if (metrics.horizontalAdvance(word) <= room) continue;
+    QString broken;
+    broken.reserve(word.size() * 2);
+    for (const QChar c : word) {
+      broken += c;
+      if (!c.isHighSurrogate()) broken += QChar(0x200B);
+    }
+    word = broken;
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+// A line longer than this is shortened in its middle on screen: a value of
+// a megabyte would otherwise fill the window.
+constexpr qsizetype ShownLength = 400;
+
 }  // namespace
 
 NoteLabel::NoteLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
-  setWordWrap(false);
+  // Wrapped to the width it is given, which it never asks to widen.
+  setWordWrap(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
 void NoteLabel::SetNote(const QString& text) {
@@ -39,10 +63,9 @@ void NoteLabel::resizeEvent(QResizeEvent* event) {
 void NoteLabel::Fit() {
   const QFontMetrics metrics(font());
   const int room = contentsRect().width();
-  // Eliding a megabyte-long line would cost more than a key press may.
-  QStringList lines = Lines(note, 4096);
+  QStringList lines = Lines(note, ShownLength);
   for (QString& line : lines) {
-    if (room > 0) line = metrics.elidedText(line, Qt::ElideMiddle, room);
+    if (room > 0) line = Breakable(line, metrics, room);
   }
   const QString shown = lines.join(QLatin1Char('\n'));
   if (shown != text()) setText(shown);

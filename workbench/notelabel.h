@@ -5,10 +5,11 @@
 
 namespace seriove {
 
-// A note of one or more lines that never widens its window: each line too
-// long for the label's width is shortened in its middle (a value's message
-// quotes the typed text, a stock file's lines its name). Screen readers get
-// the note as the label's name, each line cut to what can be listened to.
+// A note of one or more lines that never widens its window: it is wrapped
+// to the label's width, a word too wide for it broken anywhere (a value's
+// message quotes the typed text, a stock file's lines its name), and only a
+// line of hundreds of characters is shortened in its middle. Screen readers
+// get the note as the label's name, each line cut to what can be listened to.
 class NoteLabel : public QLabel {
   Q_OBJECT
 

@@ -54,7 +54,11 @@ ResistancePage::ResistancePage(char separator, QWidget* parent)
 
   setFocusProxy(ValueEdit);
 
-  connect(ValueEdit, &QLineEdit::textChanged, this, &ResistancePage::Answer);
+  connect(ValueEdit, &QLineEdit::textChanged, this, [this] {
+    if (restoring) return;
+    Answer();
+    UserChanged();
+  });
   connect(UnitChooser, &QComboBox::activated, this, [this] {
     Answer();
     UserChanged();
@@ -73,6 +77,9 @@ void ResistancePage::Restore(const ResistanceChoices& choices) {
   answerer.UseJoins(choices.joins);
   RowsBox->setValue(choices.rows);
   stocks->Restore(choices.stock, choices.stockFile);
+  restoring = true;
+  ValueEdit->SetTextWithinLimit(choices.value);
+  restoring = false;
   Answer();
 }
 
@@ -83,6 +90,7 @@ ResistanceChoices ResistancePage::Choices() const {
   choices.joins = static_cast<JoinChoice>(KindChooser->currentData().toInt());
   choices.unitIndex = static_cast<std::uint8_t>(qMax(0, UnitChooser->currentIndex()));
   choices.rows = RowsBox->value();
+  choices.value = ValueEdit->text();
   return choices;
 }
 

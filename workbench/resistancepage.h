@@ -34,6 +34,10 @@ class ResistancePage : public AnswerPage {
   void Ask() override;
   [[nodiscard]] std::vector<NoteLabel*> Notes() const override { return {ValueMessage}; }
   [[nodiscard]] QString Prompt() const override { return QStringLiteral("Type a value to see its parts."); }
+
+ private:
+  // Setting the page as it was left is not the user's change.
+  bool restoring = false;
 };
 
 }  // namespace seriove

@@ -2,6 +2,7 @@
 #include "stockselection.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -90,13 +91,22 @@ void StockSelection::SetFileEntry(const QString& path) {
 }
 
 void StockSelection::OpenDialog(QWidget* parent, const std::function<void(const QString&)>& chosen) const {
-  const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+  // The page's file's folder, else the last one a file was chosen in (on
+  // either page), else home: never the folder the program was started in.
+  static QString lastFolder;
+  QString folder = file.isEmpty() ? lastFolder : QFileInfo(file).absolutePath();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
   auto* dialog = new QFileDialog(parent, QStringLiteral("Choose a stock file"), folder);
   dialog->setObjectName(QStringLiteral("StockFileDialog"));
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilters({QStringLiteral("All files (*)"), QStringLiteral("Text files (*.txt)")});
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(dialog, &QFileDialog::fileSelected, parent,
+                   [](const QString& path) { lastFolder = QFileInfo(path).absolutePath(); });
   QObject::connect(dialog, &QFileDialog::fileSelected, parent, chosen);
+  // Without a window manager nothing gives the window back its activation
+  // when the dialog goes, and access keys then type their letter instead.
+  QObject::connect(dialog, &QDialog::finished, parent, [parent] { parent->window()->activateWindow(); });
   dialog->open();
 }
 

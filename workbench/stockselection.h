@@ -32,7 +32,8 @@ class StockSelection {
   void UseEntry(int entry);
   // Adds or renames the file's entry and makes it current, without reading it.
   void SetFileEntry(const QString& path);
-  // A window-modal file dialog, starting in the file's folder.
+  // A window-modal file dialog, starting in the file's folder, the last
+  // folder a file was chosen in, or home.
   void OpenDialog(QWidget* parent, const std::function<void(const QString&)>& chosen) const;
 
   // The stock file of the file entry, if there is one.

@@ -13,6 +13,7 @@ add_library(seriove_workbench STATIC
   answertable.cpp answertable.h
   circuitpicture.cpp circuitpicture.h
   notelabel.cpp notelabel.h
+  readeraids.cpp readeraids.h
   workbenchsettings.cpp workbenchsettings.h)
 set_target_properties(seriove_workbench PROPERTIES AUTOMOC ON)
 target_include_directories(seriove_workbench PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -4,12 +4,16 @@
 #include <QWidget>
 #include <memory>
 
+#include "workbenchsettings.h"
+
 class QTabWidget;
 
 namespace seriove {
 
 class DividerPage;
+class NoteLabel;
 class ResistancePage;
+class TNotice;
 class WorkbenchSettings;
 
 // The workbench: the questions the classic window does not ask, one page
@@ -28,9 +32,23 @@ class WorkbenchWindow : public QWidget {
   QTabWidget* Pages = nullptr;
   ResistancePage* Resistance = nullptr;
   DividerPage* Divider = nullptr;
+  // Shown while the choices cannot be kept, and why; heard once when it
+  // appears.
+  NoteLabel* SettingsNote = nullptr;
+  TNotice* SettingsNotice = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  void KeepPlace();
+  void TellTrouble(const QString& trouble);
+
   std::unique_ptr<WorkbenchSettings> settings;
+  bool shownOnce = false;
+  WindowPlace placeShown;
 };
 
 }  // namespace seriove
