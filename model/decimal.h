@@ -19,10 +19,3 @@ struct Decimal {
 };
 
 }  // namespace seriove
-
-namespace seriove {
-
-// The sign of value - x, exactly, for a finite x.
-[[nodiscard]] int CompareWithSingle(const Decimal& value, float x);
-
-}  // namespace seriove

@@ -110,11 +110,3 @@ std::optional<double> Approximate(const mpq_class& value) {
 }
 
 }  // namespace seriove::exact
-
-namespace seriove {
-
-int CompareWithSingle(const Decimal& value, float x) {
-  return exact::Sign(cmp(exact::FromDecimal(value), exact::FromSingle(x)));
-}
-
-}  // namespace seriove
