@@ -31,7 +31,7 @@ constexpr std::size_t FailureLineRoom = 32;
 
 // One output line, made on the stack and handed on in one piece. The
 // longest is a row's end: three numbers of at most 40 characters, the unit,
-// the rank and the join; a value's echo is written on its own.
+// the rank and the join, after at most two short echoes.
 class Line {
  public:
   void Add(std::string_view text) {
@@ -45,7 +45,7 @@ class Line {
   }
 
  private:
-  std::array<char, 256> text_;
+  std::array<char, 384> text_;
   char* end_ = text_.data();
 };
 
@@ -62,6 +62,17 @@ void AddCaptionNumber(Line& line, float value, char separator) {
   line.Add(FormatNumberText(value, separator));
 }
 
+// FormatShortest writes a whole number below 2^24 in magnitude as its
+// plain digits; a leg's values are nearly always such numbers, and the
+// digits need no string of their own.
+void AddShortest(Line& line, float value, char separator) {
+  if (value != 0.0f && std::fabs(value) < 0x1p24f) {
+    const auto whole = static_cast<std::int32_t>(value);
+    if (static_cast<float>(whole) == value) return line.AddWhole(whole);
+  }
+  line.Add(FormatShortest(value, separator));
+}
+
 void AddPercent(Line& line, float target, float error, char separator) {
   if (target == 0.0f) return;
   const float percent = NearestSingleQuotient(100.0 * static_cast<double>(error), std::fabs(static_cast<double>(target)));
@@ -69,10 +80,10 @@ void AddPercent(Line& line, float target, float error, char separator) {
 }
 
 void AddLeg(Line& line, const Candidate& leg, char separator) {
-  line.Add(FormatShortest(leg.a, separator));
+  AddShortest(line, leg.a, separator);
   if (leg.join == Join::Single) return;
   line.Add(leg.join == Join::Series ? "+" : "||");
-  line.Add(FormatShortest(leg.b, separator));
+  AddShortest(line, leg.b, separator);
 }
 
 // The error box's text of a message after its place; a long line's
@@ -92,6 +103,30 @@ void WriteMessage(LineOutput& out, ValuePlace place, const ValueAnswer& answer, 
   out.WriteShown(answer.message, tabsAsSpaces);
   if (ErrorBoxNeedsFullStop(answer.message)) out.Write(".");
 }
+
+// A short echo that every terminal shows as it is goes into the line of
+// the writer's own, which then reaches the stream in one piece.
+constexpr std::size_t EchoInLineLength = 64;
+bool EchoFitsInLine(std::string_view echo) { return echo.size() <= EchoInLineLength && ShownUnchanged(echo); }
+
+// A failure's line gathered for one write, when its echoes fit and are
+// shown as they are (a long line's message is as long as the line).
+constexpr std::size_t MessageInLineLength = 128;
+bool MessageFitsInLine(const ValueAnswer& answer) {
+  return EchoFitsInLine(answer.text) && answer.message.size() <= MessageInLineLength &&
+         ShownUnchanged(answer.message) && (!answer.divider || EchoFitsInLine(answer.divider->voltageText));
+}
+
+// Only for such a line: its shown pieces go in as they are.
+class GatheredLine final : public LineOutput {
+ public:
+  void BeginLine(std::size_t) override {}
+  void EndLine(std::size_t) override {}
+  void Write(std::string_view bytes) override { line.Add(bytes); }
+  void WriteShown(std::string_view text, bool) override { line.Add(text); }
+
+  Line line;
+};
 
 std::size_t MessageLineBound(const ValueAnswer& answer) {
   return PlaceLength + 1 + (answer.quotesText ? 1 + answer.text.size() : 0) + answer.message.size() + FailureLineRoom;
@@ -149,7 +184,20 @@ void RowWriter::WriteHeader(LineOutput& out) const {
 
 void RowWriter::Write(const ValueAnswer& answer, ValuePlace place, LineOutput& out, LineOutput& messages) const {
   if (!answer.Answered()) {
+    // The bound, not the length, decides when the stream is written out:
+    // the same bound keeps the two streams' interleaving as it always was.
     const std::size_t bound = MessageLineBound(answer);
+    if (MessageFitsInLine(answer)) {
+      GatheredLine gathered;
+      gathered.Write("seriove-calc: ");
+      WriteMessage(gathered, place, answer, false);
+      gathered.Write("\n");
+      messages.BeginLine(bound);
+      messages.Write(gathered.line.Text());
+      messages.EndLine(bound);
+      if (Rows()) WriteFailedRow(answer, place, out);
+      return;
+    }
     messages.BeginLine(bound);
     messages.Write("seriove-calc: ");
     WriteMessage(messages, place, answer, false);
@@ -166,6 +214,17 @@ void RowWriter::WriteFailedRow(const ValueAnswer& answer, ValuePlace place, Line
   const std::size_t bound =
       answer.text.size() + MessageLineBound(answer) + (answer.divider ? answer.divider->voltageText.size() : 0);
   out.BeginLine(bound);
+  if (MessageFitsInLine(answer)) {
+    GatheredLine gathered;
+    WriteFailedRowPieces(answer, place, gathered);
+    out.Write(gathered.line.Text());
+  } else {
+    WriteFailedRowPieces(answer, place, out);
+  }
+  out.EndLine(bound);
+}
+
+void RowWriter::WriteFailedRowPieces(const ValueAnswer& answer, ValuePlace place, LineOutput& out) const {
   out.WriteShown(answer.text, true);
   out.Write("\t");
   if (answer.divider) {
@@ -179,7 +238,6 @@ void RowWriter::WriteFailedRow(const ValueAnswer& answer, ValuePlace place, Line
     WriteMessage(out, place, answer, true);
     out.Write("\t\t\n");
   }
-  out.EndLine(bound);
 }
 
 namespace {
@@ -189,6 +247,8 @@ template <class AddNumber>
 void WriteRanked(const ValueAnswer& answer, std::size_t k, bool rows, LineOutput& out, AddNumber addNumber) {
   const Candidate& c = answer.ranked[k];
   Line line;
+  const bool echoInLine = rows && EchoFitsInLine(answer.text);
+  if (echoInLine) line.Add(answer.text);
   if (!rows) {
     line.Add(R1Caption);
     addNumber(line, c.a);
@@ -218,7 +278,8 @@ void WriteRanked(const ValueAnswer& answer, std::size_t k, bool rows, LineOutput
   line.Add('\t');
   AddPercent(line, answer.target, c.error, '.');
   line.Add('\n');
-  // The value's echo at the row's start is written on its own, uncopied.
+  if (echoInLine) return out.WriteLine(line.Text());
+  // A long or unusual echo is written on its own, uncopied.
   const std::size_t bound = answer.text.size() + line.Text().size();
   out.BeginLine(bound);
   out.WriteShown(answer.text, true);
@@ -229,6 +290,13 @@ void WriteRanked(const ValueAnswer& answer, std::size_t k, bool rows, LineOutput
 void WriteDivider(const ValueAnswer& answer, std::size_t k, bool rows, char separator, LineOutput& out) {
   const Divider& d = answer.dividers[k];
   Line line;
+  const bool echoesInLine =
+      rows && EchoFitsInLine(answer.text) && EchoFitsInLine(answer.divider->voltageText);
+  if (echoesInLine) {
+    line.Add(answer.text);
+    line.Add('\t');
+    line.Add(answer.divider->voltageText);
+  }
   if (!rows) {
     line.Add(R1Caption);
     AddLeg(line, d.top, separator);
@@ -255,6 +323,7 @@ void WriteDivider(const ValueAnswer& answer, std::size_t k, bool rows, char sepa
     line.Add(FormatShortest(number, separator));
   }
   line.Add("\t\n");
+  if (echoesInLine) return out.WriteLine(line.Text());
   // The echoes of the value and of the voltage, each written on its own.
   const std::size_t bound = answer.text.size() + 1 + answer.divider->voltageText.size() + line.Text().size();
   out.BeginLine(bound);
@@ -281,7 +350,7 @@ void RowWriter::WriteAnswers(const ValueAnswer& answer, std::size_t first, std::
     for (std::size_t k = first; k < last; ++k) WriteRanked(answer, k, rows, out, addNumber);
   };
   if (answer.numbers == NumberRule::Shortest) {
-    each([separator](Line& line, float x) { line.Add(FormatShortest(x, separator)); });
+    each([separator](Line& line, float x) { AddShortest(line, x, separator); });
   } else if (rows) {
     each([](Line& line, float x) {
       std::array<char, 64> room;

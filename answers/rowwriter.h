@@ -78,6 +78,7 @@ class RowWriter {
   void WriteFailedRow(const ValueAnswer& answer, ValuePlace place, LineOutput& out) const;
 
  private:
+  void WriteFailedRowPieces(const ValueAnswer& answer, ValuePlace place, LineOutput& out) const;
   [[nodiscard]] bool Rows() const { return settings_.form == OutputForm::Tsv; }
   AnswerSettings settings_;
 };

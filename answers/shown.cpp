@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -118,6 +119,13 @@ void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces, Sho
 
 void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces, ShownFormats formats) {
   WriteShown(stream, text, tabsAsSpaces, TerminalCharset(), formats);
+}
+
+bool ShownUnchanged(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F;
+  });
 }
 
 std::string ShownText(std::string_view text, bool tabsAsSpaces, ShownCharset charset, ShownFormats formats) {

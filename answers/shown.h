@@ -42,6 +42,10 @@ void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces, Sho
 void WriteShown(std::FILE* stream, std::string_view text, bool tabsAsSpaces,
                 ShownFormats formats = ShownFormats::Pass);
 
+// Whether every byte is printable ASCII, which every charset and format
+// shows as it is: such text needs no look at its characters.
+[[nodiscard]] bool ShownUnchanged(std::string_view text);
+
 // What WriteShown writes, as a string.
 [[nodiscard]] std::string ShownText(std::string_view text, bool tabsAsSpaces, ShownCharset charset,
                                     ShownFormats formats = ShownFormats::Pass);

@@ -85,6 +85,22 @@ TEST(ShownText, WritesTabsAsSpacesInRows) {
   EXPECT_EQ(ShownText("a\tb", false, ShownCharset::Utf8), "a\tb");
 }
 
+TEST(ShownUnchanged, HoldsForPrintableAsciiAloneWhichEveryFormShowsAsItIs) {
+  using namespace std::string_literals;
+  const struct { std::string text; bool unchanged; } cases[] = {
+      {"", true},          {" 4k7 ~", true},    {"a\tb", false},      {"\x1f", false},
+      {"\x7f", false},     {"caf\xC3\xA9", false}, {"1\0"s, false},       {"\xE2\x80\x8B", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShownUnchanged(c.text), c.unchanged) << testing::PrintToString(c.text);
+    if (!c.unchanged) continue;
+    for (const bool tabs : {false, true})
+      for (const ShownCharset charset : {ShownCharset::Utf8, ShownCharset::SingleByte})
+        for (const ShownFormats formats : {ShownFormats::Pass, ShownFormats::HoldBack})
+          EXPECT_EQ(ShownText(c.text, tabs, charset, formats), c.text) << c.text;
+  }
+}
+
 // What goes to a stream is what ShownText gives, in long texts too.
 TEST(WriteShown, WritesTheShownTextToTheStream) {
   std::string text;

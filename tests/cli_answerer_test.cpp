@@ -133,6 +133,10 @@ TEST(ToolAnswerer, WritesRowsWithExactWholeNumbers) {
       {"3.4028235E38", 0,
        "3.4028235E38\tOhm\t1\t980000000\t980000000\t340282346638528859811704183484516925440\t\tseries\t100\n"},
       {" 2 ", 0, " 2 \tOhm\t1\t1\t1\t0\t\tseries\t0\n"},
+      // Echoes short and long: a long one is written apart from the rest.
+      {std::string(63, ' ') + "2", 0, std::string(63, ' ') + "2\tOhm\t1\t1\t1\t0\t\tseries\t0\n"},
+      {std::string(64, ' ') + "2", 0, std::string(64, ' ') + "2\tOhm\t1\t1\t1\t0\t\tseries\t0\n"},
+      {std::string(5000, ' ') + "2", 0, std::string(5000, ' ') + "2\tOhm\t1\t1\t1\t0\t\tseries\t0\n"},
   };
   for (const auto& c : cases) {
     const Answered got = AnswerAll({c.text}, c.unit, OutputForm::Tsv);
@@ -178,6 +182,9 @@ TEST(ToolAnswerer, ShowsControlCharactersOfTheValueAsQuestionMarks) {
       {"x\ny\rz", "x?y?z", "x?y?z"},
       {"\x1b]0;X\x07", "?]0;X?", "?]0;X?"},
       {"\x7f\x01\x1f é", "??? é", "??? é"},
+      {std::string(64, 'x'), std::string(64, 'x'), std::string(64, 'x')},
+      {std::string(65, 'x'), std::string(65, 'x'), std::string(65, 'x')},
+      {std::string(5000, 'x') + "\x1b", std::string(5000, 'x') + "?", std::string(5000, 'x') + "?"},
   };
   for (const auto& c : failed) {
     const Answered captions = AnswerAll({c.text}, 0, OutputForm::Captions);
