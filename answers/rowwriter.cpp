@@ -174,6 +174,81 @@ std::string PercentText(float target, float error, char separator) {
   return std::string(line.Text());
 }
 
+namespace {
+
+// `value` rounded once to `digits` significant digits (std::to_chars rounds
+// correctly, so 999950 becomes "1 M" and never "1000 k"), then grouped by
+// thousands under a prefix when `prefixes` is set.
+std::string Readable(double value, char separator, int digits, bool prefixes) {
+  if (!std::isfinite(value)) return FormatShortest(static_cast<float>(value), separator);
+  if (value == 0.0) return "0";
+  std::array<char, 40> room;
+  const auto end =
+      std::to_chars(room.data(), room.data() + room.size(), value, std::chars_format::scientific, digits - 1).ptr;
+  std::string_view text(room.data(), static_cast<std::size_t>(end - room.data()));
+  const bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t e = text.find('e');
+  std::string figures(1, text.front());
+  if (e > 2) figures.append(text.substr(2, e - 2));
+  std::string_view power = text.substr(e + 1);
+  if (power.front() == '+') power.remove_prefix(1);
+  int exponent = 0;
+  std::from_chars(power.data(), power.data() + power.size(), exponent);
+
+  constexpr std::array<std::string_view, 9> Prefixes = {"p", "n", "\u00b5", "m", "", "k", "M", "G", "T"};
+  int group = 0;
+  if (prefixes) group = std::clamp((exponent >= 0 ? exponent : exponent - 2) / 3 * 3, -12, 12);
+  const int shift = exponent - group;  // the place of the first figure, 0 for units
+  std::string out = negative ? "-" : "";
+  if (shift > 8 || shift < -5) {
+    // Beyond what a prefix or a few zeros make readable.
+    out += figures.front();
+    std::string rest = figures.substr(1);
+    while (!rest.empty() && rest.back() == '0') rest.pop_back();
+    if (!rest.empty()) out += separator + rest;
+    out += 'E';
+    out += std::to_string(exponent);
+    return out;
+  }
+  std::string whole, fraction;
+  if (shift >= 0) {
+    const auto wholeFigures = static_cast<std::size_t>(shift + 1);
+    whole = figures.substr(0, std::min(wholeFigures, figures.size()));
+    whole.resize(wholeFigures, '0');
+    if (wholeFigures < figures.size()) fraction = figures.substr(wholeFigures);
+  } else {
+    whole = "0";
+    fraction = std::string(static_cast<std::size_t>(-shift - 1), '0') + figures;
+  }
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  out += whole;
+  if (!fraction.empty()) out += separator + fraction;
+  const std::string_view prefix = Prefixes[static_cast<std::size_t>(group / 3 + 4)];
+  if (!prefix.empty()) {
+    out += ' ';
+    out += prefix;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ReadableNumber(double value, char separator) { return Readable(value, separator, 4, true); }
+
+std::string ReadableLeg(const Candidate& leg, char separator) {
+  std::string text = ReadableNumber(leg.a, separator);
+  if (leg.join == Join::Single) return text;
+  text += leg.join == Join::Series ? " + " : " \u2225 ";
+  return text + ReadableNumber(leg.b, separator);
+}
+
+std::string ReadablePercent(float target, float error, char separator) {
+  if (target == 0.0f) return {};
+  const float percent = NearestSingleQuotient(100.0 * static_cast<double>(error), std::fabs(static_cast<double>(target)));
+  return Readable(percent, separator, 3, false);
+}
+
 void RowWriter::WriteHeader(LineOutput& out) const {
   if (!Rows()) return;
   if (!settings_.divider) return out.WriteLine("value\tunit\trank\tr1\tr2\terror\tmessage\tjoin\tpercent\n");

@@ -93,6 +93,18 @@ class RowWriter {
 [[nodiscard]] std::string LegText(const Candidate& leg, char separator);
 [[nodiscard]] std::string PercentText(float target, float error, char separator);
 
+// The same numbers for a person reading a table: a unit prefix (p n µ m
+// k M G T, after a space: "4.7 k", "980 M", "42.55 m") and four significant
+// digits at most, trailing zeros dropped, with `separator` for the point.
+// Parts of the common series need no more than three, and a fourth still
+// tells apart the results and errors a reader compares; the exact bytes
+// stay with the row writer. Beyond the prefixes the exponent form is kept
+// ("3.403E38"). A leg joins its parts with " + " or " ∥ "; a share of
+// the target gets three significant digits and no prefix.
+[[nodiscard]] std::string ReadableNumber(double value, char separator);
+[[nodiscard]] std::string ReadableLeg(const Candidate& leg, char separator);
+[[nodiscard]] std::string ReadablePercent(float target, float error, char separator);
+
 // The name of a join in the rows.
 [[nodiscard]] std::string_view JoinName(Join join);
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -241,6 +243,32 @@ TEST_F(DividerPageTest, EachModeNamesItsVoltageInTheLabelTheHeaderAndThePicture)
         << described.toStdString();
     EXPECT_TRUE(described.contains(QStringLiteral("R2 %1 Ohm to ground").arg(DividerCell(0, AnswerTableModel::Bottom))))
         << described.toStdString();
+  }
+}
+
+// Legs of two parts are wider than their headers: a table sized to its
+// contents would jump from one answer to the next.
+TEST_F(DividerPageTest, ColumnsKeepTheirWidthAndFitWhatTheyShow) {
+  QHeaderView* header = divider->Table->horizontalHeader();
+  std::vector<int> widths;
+  for (int column = 0; column < AnswerTableModel::DividerColumnCount; ++column) {
+    widths.push_back(header->sectionSize(column));
+  }
+  const QFontMetrics metrics = divider->Table->fontMetrics();
+  for (const char* output : {"3.3", "5", "1.25", "11.9"}) {
+    SetUpPage(With([&](auto& c) {
+      c.legs = JoinChoice::Any;
+      c.output = QString::fromLatin1(output);
+    }));
+    QCoreApplication::processEvents();
+    ASSERT_GT(DividerRows(), 0) << output;
+    for (int column = 0; column < AnswerTableModel::DividerColumnCount; ++column) {
+      EXPECT_EQ(header->sectionSize(column), widths[static_cast<std::size_t>(column)]) << output << ", column " << column;
+      for (int row = 0; row < DividerRows(); ++row) {
+        const QString shown = divider->Table->model()->index(row, column).data().toString();
+        EXPECT_LT(metrics.horizontalAdvance(shown), header->sectionSize(column)) << output << ": " << shown.toStdString();
+      }
+    }
   }
 }
 

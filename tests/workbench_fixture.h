@@ -135,8 +135,9 @@ class WorkbenchTest : public ::testing::Test {
     QTest::keyClick(divider->Table, Qt::Key_C, Qt::ControlModifier);
     return QGuiApplication::clipboard()->text();
   }
+  // A cell's exact text, as the tool writes it: its tooltip.
   [[nodiscard]] QString DividerCell(int row, int column) const {
-    return divider->Table->model()->index(row, column).data().toString();
+    return divider->Table->model()->index(row, column).data(Qt::ToolTipRole).toString();
   }
 
   // Picks an entry of a chooser from the keyboard: Home, then Down.
@@ -188,7 +189,12 @@ class WorkbenchTest : public ::testing::Test {
   }
 
   [[nodiscard]] int RowCount() const { return page->Table->model()->rowCount(); }
+  // A cell's exact text, as the tool writes it: its tooltip.
   [[nodiscard]] QString Cell(int row, int column) const {
+    return page->Table->model()->index(row, column).data(Qt::ToolTipRole).toString();
+  }
+  // What the cell shows.
+  [[nodiscard]] QString Shown(int row, int column) const {
     return page->Table->model()->index(row, column).data().toString();
   }
 

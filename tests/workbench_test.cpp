@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QDir>
@@ -566,6 +568,42 @@ TEST_F(WorkbenchTest, AMistakeIsHeardAndAnOldAnswerIsNotLeftToBeRead) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return listener.Count() > 0; }, 2000));
   EXPECT_EQ(listener.Take().front().text, "'47x' is not a valid floating point value.");
   EXPECT_EQ(page->AnswerNotice->size(), QSize(0, 0)) << "heard, never seen";
+}
+
+TEST_F(WorkbenchTest, NumbersAreShownAsMarkedAndTheExactTextIsKept) {
+  Type(QStringLiteral("4700"));
+  ASSERT_GT(RowCount(), 0);
+  const QModelIndex r1 = page->Table->model()->index(0, AnswerTableModel::R1);
+  EXPECT_EQ(Shown(0, AnswerTableModel::R1), "4.6 k");
+  EXPECT_EQ(Cell(0, AnswerTableModel::R1), "4600");
+  EXPECT_EQ(r1.data(Qt::AccessibleTextRole).toString(), "R1 4600 Ohm");
+  Type(QStringLiteral("1960000000"));
+  ASSERT_GT(RowCount(), 0);
+  EXPECT_EQ(Shown(0, AnswerTableModel::R1), "980 M");
+  EXPECT_EQ(Cell(0, AnswerTableModel::R1), "980000000");
+  EXPECT_EQ(page->Table->model()->index(0, AnswerTableModel::R2).data(Qt::AccessibleTextRole).toString(),
+            "R2 980000000 Ohm");
+}
+
+TEST_F(WorkbenchTest, ColumnsKeepTheirWidthAndFitWhatTheyShow) {
+  ChooseKind(JoinChoice::Any);
+  QHeaderView* header = page->Table->horizontalHeader();
+  std::vector<int> widths;
+  for (int column = 0; column < AnswerTableModel::ColumnCount; ++column) widths.push_back(header->sectionSize(column));
+  const QFontMetrics metrics = page->Table->fontMetrics();
+  for (const char* value : {"4700", "0.04", "1960000000", "1", "3.4E38", "0.0000012", "4k7"}) {
+    Type(QString::fromLatin1(value));
+    // Headers resize their sections once the events are handled.
+    QCoreApplication::processEvents();
+    ASSERT_GT(RowCount(), 0) << value;
+    for (int column = 0; column < AnswerTableModel::ColumnCount; ++column) {
+      EXPECT_EQ(header->sectionSize(column), widths[static_cast<std::size_t>(column)]) << value << ", column " << column;
+      for (int row = 0; row < RowCount(); ++row) {
+        EXPECT_LT(metrics.horizontalAdvance(Shown(row, column)), header->sectionSize(column))
+            << value << ": " << Shown(row, column).toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(WorkbenchTest, TableCellsAreReadWithTheirColumnHeaders) {

@@ -97,8 +97,15 @@ AnswerTable::AnswerTable(AnswerTableModel* model, QWidget* parent)
   verticalHeader()->hide();
   // Rows as high as a line of text needs, not the style's roomy default.
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Columns sized once, for the widest text each can show: sized to the
+  // contents they would jump at every key typed.
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setStretchLastSection(true);
+  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + fontMetrics().averageCharWidth();
+  for (int column = 0; column < model->columnCount(); ++column) {
+    const int text = fontMetrics().horizontalAdvance(model->Widest(column)) + margin;
+    horizontalHeader()->resizeSection(column, std::max(text, horizontalHeader()->sectionSizeHint(column)));
+  }
   // Shown in the menu; the key itself is taken in keyPressEvent, where the
   // view would otherwise copy one cell.
   CopyAction->setShortcut(QKeySequence::Copy);

@@ -16,11 +16,14 @@ QString FromBytes(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A cell a reader hears as it is shown, or as "none" when it is empty.
-Cell Plain(std::string text) {
-  QString shown = FromBytes(text);
-  return {shown, shown.isEmpty() ? QStringLiteral("none") : shown};
+// A cell a reader hears as the tool writes it, or as "none" when it is
+// empty: "3.2 k" would be heard as "3.2 k Ohm", which is neither words nor
+// the exact number.
+Cell Plain(const std::string& exact, const std::string& shown) {
+  QString text = FromBytes(exact);
+  return {FromBytes(shown), text.isEmpty() ? QStringLiteral("none") : text, text};
 }
+Cell Plain(const std::string& text) { return Plain(text, text); }
 
 QString JoinSign(Join join) {
   switch (join) {
@@ -32,21 +35,25 @@ QString JoinSign(Join join) {
 }
 
 Cell Leg(const Candidate& leg, char separator) {
-  return {FromBytes(LegText(leg, separator)), LegWords(leg, separator)};
+  return {FromBytes(ReadableLeg(leg, separator)), LegWords(leg, separator), FromBytes(LegText(leg, separator))};
 }
 
 std::vector<Cell> ResistanceCells(const ValueAnswer& answer, std::size_t row, char separator) {
   const Candidate& c = answer.ranked[row];
-  const auto ohms = [&](float value) { return Plain(NumberText(value, answer.numbers, separator)); };
+  const auto ohms = [&](float value) {
+    return Plain(NumberText(value, answer.numbers, separator), ReadableNumber(value, separator));
+  };
   // A reader would say nothing for an empty cell and stumble over "∥".
   return {Plain(std::to_string(row + 1)), ohms(c.a), c.join == Join::Single ? Plain({}) : ohms(c.b),
-          Cell{JoinSign(c.join), JoinWords(c.join)}, ohms(c.x), ohms(c.error),
-          Plain(PercentText(answer.target, c.error, separator))};
+          Cell{JoinSign(c.join), JoinWords(c.join), JoinSign(c.join)}, ohms(c.x), ohms(c.error),
+          Plain(PercentText(answer.target, c.error, separator), ReadablePercent(answer.target, c.error, separator))};
 }
 
 std::vector<Cell> DividerCells(const ValueAnswer& answer, std::size_t row, char separator) {
   const Divider& d = answer.dividers[row];
-  const auto volts = [&](float value) { return Plain(NumberText(value, NumberRule::Shortest, separator)); };
+  const auto volts = [&](float value) {
+    return Plain(NumberText(value, NumberRule::Shortest, separator), ReadableNumber(value, separator));
+  };
   return {Plain(std::to_string(row + 1)), Leg(d.top, separator), Leg(d.bottom, separator), volts(d.vout),
           volts(d.error), volts(d.percent)};
 }
@@ -54,25 +61,32 @@ std::vector<Cell> DividerCells(const ValueAnswer& answer, std::size_t row, char 
 QString SpokenResistance(const ValueAnswer& answer, std::size_t row, const std::vector<Cell>& cells) {
   using C = AnswerTableModel::Column;
   const Join join = answer.ranked[row].join;
-  QString text = join == Join::Single ? QStringLiteral("One part, %1 Ohm").arg(cells[C::R1].shown)
+  QString text = join == Join::Single ? QStringLiteral("One part, %1 Ohm").arg(cells[C::R1].exact)
                                       : QStringLiteral("R1 %1 Ohm and R2 %2 Ohm %3 make %4 Ohm")
-                                            .arg(cells[C::R1].shown, cells[C::R2].shown, JoinWords(join),
-                                                 cells[C::Result].shown);
-  text += QStringLiteral("; error %1 Ohm").arg(cells[C::Error].shown);
-  if (!cells[C::Percent].shown.isEmpty()) text += QStringLiteral(", %1 percent").arg(cells[C::Percent].shown);
+                                            .arg(cells[C::R1].exact, cells[C::R2].exact, JoinWords(join),
+                                                 cells[C::Result].exact);
+  text += QStringLiteral("; error %1 Ohm").arg(cells[C::Error].exact);
+  if (!cells[C::Percent].exact.isEmpty()) text += QStringLiteral(", %1 percent").arg(cells[C::Percent].exact);
   return text + QLatin1Char('.');
 }
 
 QString SpokenDivider(const ValueAnswer&, std::size_t, const std::vector<Cell>& cells) {
   using C = AnswerTableModel::DividerCell;
   return QStringLiteral("R1 %1 Ohm over R2 %2 Ohm give %3 V; error %4 V, %5 percent.")
-      .arg(cells[C::Top].spoken, cells[C::Bottom].spoken, cells[C::Vout].shown, cells[C::VoutError].shown,
-           cells[C::VoutPercent].shown);
+      .arg(cells[C::Top].spoken, cells[C::Bottom].spoken, cells[C::Vout].exact, cells[C::VoutError].exact,
+           cells[C::VoutPercent].exact);
 }
 
 const char* const ResistanceHeaders[] = {"Rank",         "R1 (Ohm)",    "R2 (Ohm)", "Join",
                                          "Result (Ohm)", "Error (Ohm)", "Error (%)"};
 const char* const DividerHeaders[] = {"Rank", "R1 top (Ohm)", "R2 bottom (Ohm)", "Vout (V)", "Error (V)", "Error (%)"};
+
+// The widest each column shows: four figures, a sign and a prefix; a
+// share with three figures after zeros; a leg of two such parts.
+const char* const ResistanceWidest[] = {"100", "999.9 \u00b5", "999.9 \u00b5", "\u2225",
+                                        "-999.9 \u00b5", "-999.9 \u00b5", "-0.000999"};
+const char* const DividerWidest[] = {"100", "999.9 k \u2225 999.9 k", "999.9 k \u2225 999.9 k", "999.9 m",
+                                     "-999.9 \u00b5", "-0.000999"};
 
 // A cell as a reader says it. Readers going down a table read whole rows
 // without the column headers, so each cell says what it is: "R1 4700 Ohm",
@@ -110,6 +124,7 @@ QString CellWords(bool divider, int column, const QString& words) {
 // cells are written and heard, and what a reader hears of the row.
 struct AnswerTableModel::Shape {
   std::span<const char* const> headers;
+  std::span<const char* const> widest;
   int centred;
   std::vector<Cell> (*cells)(const ValueAnswer& answer, std::size_t row, char separator);
   QString (*spoken)(const ValueAnswer& answer, std::size_t row, const std::vector<Cell>& cells);
@@ -117,9 +132,9 @@ struct AnswerTableModel::Shape {
 
 namespace {
 
-const AnswerTableModel::Shape ResistanceShape{ResistanceHeaders, AnswerTableModel::Joined, ResistanceCells,
+const AnswerTableModel::Shape ResistanceShape{ResistanceHeaders, ResistanceWidest, AnswerTableModel::Joined, ResistanceCells,
                                               SpokenResistance};
-const AnswerTableModel::Shape DividerShape{DividerHeaders, -1, DividerCells, SpokenDivider};
+const AnswerTableModel::Shape DividerShape{DividerHeaders, DividerWidest, -1, DividerCells, SpokenDivider};
 
 }  // namespace
 
@@ -178,6 +193,7 @@ QVariant AnswerTableModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<std::size_t>(index.column());
   switch (role) {
     case Qt::DisplayRole: return cells[row][column].shown;
+    case Qt::ToolTipRole: return cells[row][column].exact;
     case Qt::AccessibleTextRole: return CellWords(shape == &DividerShape, index.column(), cells[row][column].spoken);
     case Qt::TextAlignmentRole:
       return static_cast<int>(index.column() == shape->centred ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
@@ -196,6 +212,11 @@ QVariant AnswerTableModel::headerData(int section, Qt::Orientation orientation, 
     return QAbstractTableModel::headerData(section, orientation, role);
   }
   return QString::fromUtf8(shape->headers[static_cast<std::size_t>(section)]);
+}
+
+QString AnswerTableModel::Widest(int column) const {
+  if (column < 0 || column >= columnCount()) return {};
+  return QString::fromUtf8(shape->widest[static_cast<std::size_t>(column)]);
 }
 
 std::string AnswerTableModel::Line(int row) const {

@@ -17,8 +17,9 @@ namespace seriove {
 [[nodiscard]] QString LegWords(const Candidate& leg, char separator);
 
 // One value's typed answer as table rows, of a resistance or of a divider.
-// Each cell is the text the row writer writes for it, with the user's
-// decimal separator; a reader gets each cell as words of its own; a copy
+// Each cell shows its number as a person reads it ("4.7 k"); its tooltip
+// is the text the row writer writes for it, with the user's decimal
+// separator, and a reader hears that exact text in words of its own; a copy
 // is the row writer's bytes, as seriove-calc prints them.
 class AnswerTableModel : public QAbstractTableModel {
   Q_OBJECT
@@ -53,10 +54,15 @@ class AnswerTableModel : public QAbstractTableModel {
   // One answer as a sentence for a screen reader.
   [[nodiscard]] QString Spoken(int row) const;
 
+  // The widest text a column can show, which sizes it once for all answers.
+  [[nodiscard]] QString Widest(int column) const;
+
   // What each kind shows: its columns and what a reader hears of a row.
   struct Cell {
     QString shown;
     QString spoken;
+    // The row writer's text, with the user's separator.
+    QString exact;
   };
   struct Shape;
 
