@@ -98,9 +98,10 @@ AnswerTable::AnswerTable(AnswerTableModel* model, QWidget* parent)
   // Rows as high as a line of text needs, not the style's roomy default.
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   // Columns sized once, for the widest text each can show: sized to the
-  // contents they would jump at every key typed.
+  // contents they would jump at every key typed. The last one keeps its
+  // width too: stretched, the percent took half of a wide table.
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  horizontalHeader()->setStretchLastSection(true);
+  horizontalHeader()->setStretchLastSection(false);
   const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + fontMetrics().averageCharWidth();
   for (int column = 0; column < model->columnCount(); ++column) {
     const int text = fontMetrics().horizontalAdvance(model->Widest(column)) + margin;
